@@ -1,0 +1,52 @@
+#pragma once
+// The process-wide error service: toolkit operations file a report here instead of throwing,
+// and the report mode decides whether it is dropped, shown at once or queued, and where to.
+
+#include <deque>
+#include <string>
+
+// Odd modes show each report at once; even modes queue it until showNextReport().
+enum zt_ReportMode : int {
+    REPORT_OFF = 0,
+    REPORT_ALERT = 1,
+    REPORT_ALERT_QUEUED = 2,
+    REPORT_STDERR = 3,
+    REPORT_STDERR_QUEUED = 4,
+    REPORT_STDOUT = 5,
+    REPORT_STDOUT_QUEUED = 6,
+    REPORT_BROWSER = 7,
+    REPORT_BROWSER_QUEUED = 8,
+    REPORT_FILE = 9,
+};
+
+// One filed report. A message-only report has no origin (class, method, code).
+struct zt_Report {
+    std::string className;
+    std::string methodName;
+    int code = -1;
+    std::string message;
+    bool hasOrigin = false;
+
+    // The text that is delivered: "Class::method -- ErrorCode N\nmessage", or the message alone.
+    std::string text() const;
+};
+
+// Files a report and returns false, so that a guard reads `return reportError(...);`.
+bool reportError(const char* className, const char* methodName, int code, const char* message);
+bool reportError(const char* className, const char* methodName, int code);
+// Message-only reports.
+void reportMessage(const char* message);
+// printf-style, cut to at most 1023 characters.
+void reportFormatted(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+void setReportMode(int mode);
+int reportMode();
+// Closes the current log file, if any, and opens path for appending; false when it cannot.
+bool openReportFile(const char* path);
+// Delivers the oldest queued report by the current mode; false in mode 0 or with an empty queue.
+bool showNextReport();
+
+// The reports not yet shown, oldest first; lets tests check what an operation filed.
+const std::deque<zt_Report>& pendingReports();
+// Drops every queued report without showing it.
+void clearReports();
