@@ -2,6 +2,8 @@
 
 #include "image/JisTables_internal.h"
 
+#include <algorithm>
+
 // A pipeline cuts the bytes into character units, keeping a partly read unit as state, and maps
 // each unit to one UTF-16 code unit or to nothing. Every unit lies in the Basic Multilingual
 // Plane, so the UTF-16 encoding of a unit is the unit itself.
@@ -18,6 +20,7 @@ public:
 
 namespace {
 
+constexpr size_t CONVERT_SLICE_BYTES = 16384;
 constexpr int32_t UNIT_GETA = 0x30FB; // stands in for a JIS cell that the table does not cover
 constexpr int32_t UNIT_SJIS_HIGH = 0x0001;
 
@@ -332,10 +335,17 @@ void zt_StrConverter::convert(const uint8_t* bytes, size_t length, int32_t code,
     Pipeline* pipeline = pipelineFor(code);
     if (pipeline == nullptr) return;
     if (bytes == nullptr) length = 0;
-    size_t start = out.size();
-    out.resize(start + pipeline->maxUnits(length));
-    int32_t* end = out.data() + start;
-    if (length > 0) end = pipeline->run(bytes, length, end);
-    if (endOfText) end = pipeline->finish(end);
-    out.resize(static_cast<size_t>(end - out.data()));
+    // In slices, so that the room made for the units ahead stays small and in the cache.
+    size_t done = 0;
+    do {
+        size_t slice = std::min(length - done, CONVERT_SLICE_BYTES);
+        bool last = done + slice == length;
+        size_t start = out.size();
+        out.resize(start + pipeline->maxUnits(slice));
+        int32_t* end = out.data() + start;
+        if (slice > 0) end = pipeline->run(bytes + done, slice, end);
+        if (last && endOfText) end = pipeline->finish(end);
+        out.resize(static_cast<size_t>(end - out.data()));
+        done += slice;
+    } while (done < length);
 }
