@@ -22,7 +22,7 @@ namespace {
 
 constexpr size_t CONVERT_SLICE_BYTES = 16384;
 constexpr int32_t UNIT_GETA = 0x30FB; // stands in for a JIS cell that the table does not cover
-constexpr int32_t UNIT_SJIS_HIGH = 0x0001;
+constexpr int32_t UNIT_SJIS_UNASSIGNED_BYTE = 0x0001; // what the single bytes 0xFD ... 0xFF give
 
 bool isSjisTrail(int trail) {
     return trail >= 0x40 && trail <= 0xFC && trail != 0x7F;
@@ -80,7 +80,7 @@ public:
             } else if (byte >= 0xA1 && byte <= 0xDF) {
                 singles[byte] = byte + 0xFEC0;
             } else if (byte >= 0xFD) {
-                singles[byte] = UNIT_SJIS_HIGH;
+                singles[byte] = UNIT_SJIS_UNASSIGNED_BYTE;
             } else {
                 singles[byte] = SINGLE_LEAD - leads;
                 for (int trail = 0; trail < 256; ++trail)
@@ -240,11 +240,11 @@ private:
             first = 0;
             return out;
         }
-        if (byte >= 0x80 || byte == 0x7F) {
+        if (byte >= 0x80) {
             first = 0;
             return out;
         }
-        if (byte < 0x21) {
+        if (byte < 0x21 || byte == 0x7F) {
             first = 0;
             *out++ = byte;
             return out;
