@@ -436,7 +436,7 @@ bool zt_MatrixAdmin::VectorToHeadPitch(zt_Angle& a, const zt_Vector& v) {
     zt_Vector d(v);
     if (!d.normalize())
         return reportError(ADMIN_CLASS, "VectorToHeadPitch", 1, "Zero Vector Error.");
-    // Rounding can push a normalised component just past 1, where asin gives NaN.
+    // Keeps asin inside its domain whatever the rounding of the normalisation.
     a.p = std::asin(std::fmax(-1.0, std::fmin(1.0, d.y)));
     a.h = angleOf(d.x, -d.z);
     return true;
