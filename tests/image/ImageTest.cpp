@@ -107,7 +107,6 @@ TEST(Image, NewStorageIsZeroAndPixelLandsBottomUp) {
 
 TEST(Image, ReleaseBufferEmptiesTheImage) {
     zt_Image image(10, 10);
-    image.setTexName(0);
     image.setUpdate(false);
     image.releaseBuffer();
     EXPECT_EQ(image.getWidth(), 0);

@@ -68,6 +68,7 @@ struct MallocDeleter {
 // ---- PNG -------------------------------------------------------------------------------
 // libpng leaves its functions by longjmp on any error. Every call that may do so sits in one
 // of the small functions below, whose locals need no destruction, so the jump skips nothing.
+// Once one of them has returned, no libpng call that can fail is made before the next one.
 
 void pngError(png_structp png, png_const_charp) {
     png_longjmp(png, 1);
@@ -114,6 +115,7 @@ bool readPngRows(PngReader& reader, png_bytepp rows) {
 
 // ---- JPEG ------------------------------------------------------------------------------
 // libjpeg's default error handler ends the process; this one jumps back to the reader.
+// As with PNG, only the two functions below make calls that can fail.
 
 struct JpegError {
     jpeg_error_mgr manager;
@@ -212,6 +214,8 @@ struct BmpField {
 zt_Image::TextureReleaseHook zt_Image::setTextureReleaseHook(TextureReleaseHook hook) {
     return std::exchange(textureReleaseHook, hook);
 }
+
+zt_Image::zt_Image() : zt_BaseObject(TYPE_IMAGE) {}
 
 zt_Image::zt_Image(int w, int h) : zt_BaseObject(TYPE_IMAGE) {
     newImage(w, h);

@@ -23,15 +23,18 @@ constexpr int ZT_IMAGE_MIN_STORAGE = 64;
 
 class zt_Image : public zt_BaseObject {
 public:
-    // Called with an image whose storage is about to be resized or released, while its sizes
-    // and texName still describe the texture made from it. The texture registry installs it:
-    // it deletes the GL texture and calls setUpdate(false) and setTexName(0).
+    // Called with an image whose storage is about to be resized or released (newImage,
+    // releaseBuffer, and so every copy, read and the destructor), while its sizes and texName
+    // still describe the texture made from it. The texture registry installs it and removes it
+    // before it goes: the hook deletes the GL texture, then setUpdate(false), setTexName(0).
     using TextureReleaseHook = void (*)(zt_Image& image);
     // Installs the hook (null removes it) and returns the one installed before.
     static TextureReleaseHook setTextureReleaseHook(TextureReleaseHook hook);
 
+    // An empty image (0 x 0).
+    zt_Image();
     // An image of width x height pixels, all bytes 0; empty when either is not positive.
-    explicit zt_Image(int width = 0, int height = 0);
+    explicit zt_Image(int width, int height = 0);
     // A copy of the other image's pixels, without its texture.
     zt_Image(const zt_Image& other);
     // As copyImage(other).
