@@ -1,0 +1,753 @@
+#include "image/Image.h"
+
+#include <gtest/gtest.h>
+
+#include <csetjmp>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <jpeglib.h>
+#include <png.h>
+#include <zlib.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Rgba {
+    int r, g, b, a;
+};
+using Expected = std::function<Rgba(int x, int y)>;
+using Bytes = std::vector<unsigned char>;
+
+// Each test writes its fixtures into a folder of its own, so tests may run side by side.
+class ImageFile : public testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+        folder = fs::path(ZT_BINARY_DIR) / "test_fixtures" / "image" / info->name();
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+    }
+    std::string path(const std::string& name) const { return (folder / name).string(); }
+    fs::path folder;
+};
+
+void writeBytes(const std::string& path, const Bytes& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+Bytes readBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void expectPicture(const zt_Image& image, int width, int height, const Expected& want,
+                   int tolerance = 0) {
+    ASSERT_EQ(image.getWidth(), width);
+    ASSERT_EQ(image.getHeight(), height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const Rgba w = want(x, y);
+            SCOPED_TRACE(testing::Message() << "pixel " << x << "," << y);
+            EXPECT_NEAR(image.getR(x, y), w.r, tolerance);
+            EXPECT_NEAR(image.getG(x, y), w.g, tolerance);
+            EXPECT_NEAR(image.getB(x, y), w.b, tolerance);
+            EXPECT_EQ(image.getA(x, y), w.a);
+        }
+}
+
+void expectAllZero(const zt_Image& image) {
+    const unsigned char* p = image.getBufPointer();
+    ASSERT_NE(p, nullptr);
+    const size_t n = size_t(image.getBufWidth()) * image.getBufHeight() * 4;
+    for (size_t i = 0; i < n; ++i)
+        ASSERT_EQ(p[i], 0) << "byte " << i;
+}
+
+// ---- PNG fixtures ----------------------------------------------------------------------
+
+struct PngPicture {
+    int width = 0;
+    int height = 0;
+    int colorType = PNG_COLOR_TYPE_RGB;
+    int bitDepth = 8;
+    bool interlaced = false;
+    std::vector<png_color> palette;
+    Bytes transparency;
+    bool allowBadIndex = false;
+    std::vector<Bytes> rows; // top row first, in PNG's own packing
+};
+
+bool writePng(const std::string& path, const PngPicture& picture) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(file);
+        return false;
+    }
+    png_init_io(png, file);
+    if (picture.allowBadIndex) png_set_check_for_invalid_index(png, 0);
+    png_set_IHDR(png, info, picture.width, picture.height, picture.bitDepth, picture.colorType,
+                 picture.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (!picture.palette.empty())
+        png_set_PLTE(png, info, picture.palette.data(), int(picture.palette.size()));
+    if (!picture.transparency.empty())
+        png_set_tRNS(png, info, picture.transparency.data(), int(picture.transparency.size()),
+                     nullptr);
+    png_write_info(png, info);
+    std::vector<png_bytep> rows;
+    for (const Bytes& row : picture.rows)
+        rows.push_back(const_cast<png_bytep>(row.data()));
+    png_write_image(png, rows.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(file) == 0;
+}
+
+// Builds the PNG rows of a picture from a per-pixel sample function (channel values in PNG order).
+PngPicture pngPicture(int width, int height, int colorType, int bitDepth,
+                      const std::function<std::vector<int>(int x, int y)>& samples) {
+    PngPicture picture;
+    picture.width = width;
+    picture.height = height;
+    picture.colorType = colorType;
+    picture.bitDepth = bitDepth;
+    for (int y = 0; y < height; ++y) {
+        Bytes row;
+        int bitsUsed = 0;
+        for (int x = 0; x < width; ++x)
+            for (int value : samples(x, y)) {
+                if (bitDepth == 16) {
+                    row.push_back(static_cast<unsigned char>(value >> 8));
+                    row.push_back(static_cast<unsigned char>(value));
+                } else if (bitDepth == 8) {
+                    row.push_back(static_cast<unsigned char>(value));
+                } else {
+                    if (bitsUsed % 8 == 0) row.push_back(0);
+                    row.back() |=
+                        static_cast<unsigned char>(value << (8 - bitDepth - bitsUsed % 8));
+                    bitsUsed += bitDepth;
+                }
+            }
+        picture.rows.push_back(row);
+    }
+    return picture;
+}
+
+std::vector<png_color> eightColours() {
+    std::vector<png_color> palette;
+    for (int i = 0; i < 8; ++i)
+        palette.push_back(png_color{png_byte(i * 30), png_byte(255 - i * 20), png_byte(i * i)});
+    return palette;
+}
+
+struct PngCase {
+    const char* name;
+    int width, height;
+    int colorType, bitDepth;
+    bool interlaced;
+    bool withTransparency;
+    std::function<std::vector<int>(int, int)> samples;
+    Expected want;
+};
+
+std::vector<PngCase> acceptedPngCases() {
+    const auto colour = [](int x, int y) { return Rgba{x * 30, y * 40, 255 - x * y, 255}; };
+    const auto palette = eightColours();
+    const auto paletteColour = [palette](int x, int y) {
+        const png_color c = palette[(x + 2 * y) % 8];
+        return Rgba{c.red, c.green, c.blue, 255};
+    };
+    return {
+        {"rgb", 7, 5, PNG_COLOR_TYPE_RGB, 8, false, false,
+         [](int x, int y) {
+             return std::vector<int>{x * 30, y * 40, 255 - x * y};
+         },
+         colour},
+        {"rgba", 7, 5, PNG_COLOR_TYPE_RGB_ALPHA, 8, false, false,
+         [](int x, int y) {
+             return std::vector<int>{x * 30, y * 50, 100, x * y * 5};
+         },
+         [](int x, int y) {
+             return Rgba{x * 30, y * 50, 100, x * y * 5};
+         }},
+        {"grey8", 6, 4, PNG_COLOR_TYPE_GRAY, 8, false, false,
+         [](int x, int y) { return std::vector<int>{x * 20 + y * 3}; },
+         [](int x, int y) {
+             const int v = x * 20 + y * 3;
+             return Rgba{v, v, v, 255};
+         }},
+        // Ten columns: the second byte of each row holds only two pixels.
+        {"grey1", 10, 3, PNG_COLOR_TYPE_GRAY, 1, false, false,
+         [](int x, int y) { return std::vector<int>{(x + y) % 3 == 0 ? 1 : 0}; },
+         [](int x, int y) {
+             const int v = (x + y) % 3 == 0 ? 255 : 0;
+             return Rgba{v, v, v, 255};
+         }},
+        {"palette8", 6, 4, PNG_COLOR_TYPE_PALETTE, 8, false, false,
+         [](int x, int y) { return std::vector<int>{(x + 2 * y) % 8}; }, paletteColour},
+        // Transparency entries are not read: every pixel stays opaque.
+        {"palette8_trns", 6, 4, PNG_COLOR_TYPE_PALETTE, 8, false, true,
+         [](int x, int y) { return std::vector<int>{(x + 2 * y) % 8}; }, paletteColour},
+        {"rgb_interlaced", 9, 7, PNG_COLOR_TYPE_RGB, 8, true, false,
+         [](int x, int y) {
+             return std::vector<int>{x * 30, y * 40, 255 - x * y};
+         },
+         colour},
+    };
+}
+
+// A file made of the PNG signature and the given chunks, each with its length and CRC.
+Bytes pngChunks(const std::vector<std::pair<std::string, Bytes>>& chunks) {
+    Bytes file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    for (const auto& [type, data] : chunks) {
+        const uint32_t length = uint32_t(data.size());
+        for (int shift : {24, 16, 8, 0})
+            file.push_back(static_cast<unsigned char>(length >> shift));
+        Bytes body(type.begin(), type.end());
+        body.insert(body.end(), data.begin(), data.end());
+        const uint32_t crc = uint32_t(crc32(0, body.data(), uInt(body.size())));
+        file.insert(file.end(), body.begin(), body.end());
+        for (int shift : {24, 16, 8, 0})
+            file.push_back(static_cast<unsigned char>(crc >> shift));
+    }
+    return file;
+}
+
+// A PNG whose header claims width x height RGBA pixels but whose data holds only a few bytes.
+Bytes pngClaimingSize(uint32_t width, uint32_t height) {
+    Bytes header;
+    for (uint32_t value : {width, height})
+        for (int shift : {24, 16, 8, 0})
+            header.push_back(static_cast<unsigned char>(value >> shift));
+    header.insert(header.end(), {8, 6, 0, 0, 0});
+    Bytes raw(64, 0);
+    Bytes packed(128);
+    uLongf packedSize = packed.size();
+    compress(packed.data(), &packedSize, raw.data(), uLong(raw.size()));
+    packed.resize(packedSize);
+    return pngChunks({{"IHDR", header}, {"IDAT", packed}, {"IEND", {}}});
+}
+
+zt_Image loadedMarker(const std::string& path) {
+    PngPicture marker = pngPicture(3, 2, PNG_COLOR_TYPE_RGB, 8, [](int x, int y) {
+        return std::vector<int>{10 + x, 20 + y, 30};
+    });
+    EXPECT_TRUE(writePng(path, marker));
+    zt_Image image;
+    EXPECT_TRUE(image.readPNG(path));
+    return image;
+}
+
+void expectMarker(const zt_Image& image) {
+    expectPicture(image, 3, 2, [](int x, int y) { return Rgba{10 + x, 20 + y, 30, 255}; });
+}
+
+} // namespace
+
+// ---- PNG --------------------------------------------------------------------------------
+
+TEST_F(ImageFile, PngOfEachAcceptedFormatLoadsTopRowFirst) {
+    for (const PngCase& c : acceptedPngCases()) {
+        SCOPED_TRACE(c.name);
+        PngPicture picture = pngPicture(c.width, c.height, c.colorType, c.bitDepth, c.samples);
+        picture.interlaced = c.interlaced;
+        if (c.colorType == PNG_COLOR_TYPE_PALETTE) picture.palette = eightColours();
+        if (c.withTransparency) picture.transparency = {0, 0, 0, 0, 0, 0, 0, 0};
+        const std::string file = path(std::string(c.name) + ".png");
+        ASSERT_TRUE(writePng(file, picture));
+
+        zt_Image image(300, 300);
+        image.setUpdate(false);
+        ASSERT_TRUE(image.readPNG(file));
+        expectPicture(image, c.width, c.height, c.want);
+        EXPECT_EQ(image.getBufWidth(), 64);
+        EXPECT_TRUE(image.getUpdate());
+        // The PNG's top row is the last logical row of storage: row height - 1.
+        const Rgba topLeft = c.want(0, 0);
+        const size_t top = size_t(4) * (c.height - 1) * image.getBufWidth();
+        EXPECT_EQ(image.getBufPointer()[top], topLeft.r);
+        EXPECT_EQ(image.getBufPointer()[top + 3], topLeft.a);
+    }
+}
+
+TEST_F(ImageFile, PngSixteenBitIsRefusedAndKeepsThePreviousPicture) {
+    zt_Image image = loadedMarker(path("marker.png"));
+    const std::string file = path("rgb16.png");
+    ASSERT_TRUE(writePng(file, pngPicture(4, 4, PNG_COLOR_TYPE_RGB, 16, [](int x, int y) {
+                             return std::vector<int>{x * 1000, y * 1000, 65535};
+                         })));
+    EXPECT_FALSE(image.readPNG(file));
+    expectMarker(image);
+}
+
+TEST_F(ImageFile, PngOtherFormatsFailWithAZeroedImageOfTheirSize) {
+    struct Case {
+        const char* name;
+        int colorType, bitDepth, channels;
+    };
+    const Case cases[] = {{"grey_alpha8", PNG_COLOR_TYPE_GRAY_ALPHA, 8, 2},
+                          {"grey4", PNG_COLOR_TYPE_GRAY, 4, 1},
+                          {"grey2", PNG_COLOR_TYPE_GRAY, 2, 1},
+                          {"palette4", PNG_COLOR_TYPE_PALETTE, 4, 1},
+                          {"palette1", PNG_COLOR_TYPE_PALETTE, 1, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PngPicture picture = pngPicture(5, 3, c.colorType, c.bitDepth, [&](int x, int) {
+            return std::vector<int>(size_t(c.channels), x % 2);
+        });
+        if (c.colorType == PNG_COLOR_TYPE_PALETTE) picture.palette = eightColours();
+        picture.palette.resize(c.colorType == PNG_COLOR_TYPE_PALETTE ? 2 : 0);
+        const std::string file = path(std::string(c.name) + ".png");
+        ASSERT_TRUE(writePng(file, picture));
+        zt_Image image = loadedMarker(path("marker.png"));
+        EXPECT_FALSE(image.readPNG(file));
+        EXPECT_EQ(image.getWidth(), 5);
+        EXPECT_EQ(image.getHeight(), 3);
+        expectAllZero(image);
+    }
+}
+
+TEST_F(ImageFile, PngPaletteIndexPastThePaletteShowsBlack) {
+    PngPicture picture = pngPicture(4, 1, PNG_COLOR_TYPE_PALETTE, 8,
+                                    [](int x, int) { return std::vector<int>{x == 2 ? 200 : x}; });
+    picture.palette = {png_color{10, 20, 30}, png_color{40, 50, 60}, png_color{70, 80, 90},
+                       png_color{1, 2, 3}};
+    picture.allowBadIndex = true;
+    const std::string file = path("bad_index.png");
+    ASSERT_TRUE(writePng(file, picture));
+    zt_Image image;
+    ASSERT_TRUE(image.readPNG(file));
+    expectPicture(image, 4, 1, [](int x, int) {
+        const Rgba colours[] = {
+            {10, 20, 30, 255}, {40, 50, 60, 255}, {0, 0, 0, 255}, {1, 2, 3, 255}};
+        return colours[x];
+    });
+}
+
+TEST_F(ImageFile, PngDamagedOrForeignFilesFailWithoutHarm) {
+    PngPicture noise = pngPicture(64, 64, PNG_COLOR_TYPE_RGB, 8, [](int x, int y) {
+        return std::vector<int>{(x * 7919 + y * 104729) % 256, (x * y * 31) % 256, (x ^ y) % 256};
+    });
+    const std::string whole = path("noise.png");
+    ASSERT_TRUE(writePng(whole, noise));
+    const Bytes bytes = readBytes(whole);
+
+    // Cut inside the pixel data: libpng's error comes back as false, the image has the new size.
+    writeBytes(path("cut_data.png"), Bytes(bytes.begin(), bytes.begin() + bytes.size() / 2));
+    zt_Image image = loadedMarker(path("marker.png"));
+    EXPECT_FALSE(image.readPNG(path("cut_data.png")));
+
+    // Cut inside the header: nothing was sized yet, the previous picture stays.
+    struct Case {
+        const char* name;
+        Bytes content;
+    };
+    const Case unchanged[] = {
+        {"cut_header.png", Bytes(bytes.begin(), bytes.begin() + 20)},
+        {"signature_only.png", Bytes(bytes.begin(), bytes.begin() + 4)},
+        {"text.png", Bytes{'h', 'e', 'l', 'l', 'o', ' ', 'p', 'n', 'g', '\n'}},
+        {"empty.png", Bytes{}},
+        {"bad_crc.png",
+         [&] {
+             Bytes broken = bytes;
+             broken[29] ^= 0xFF; // the IHDR checksum
+             return broken;
+         }()},
+    };
+    for (const Case& c : unchanged) {
+        SCOPED_TRACE(c.name);
+        writeBytes(path(c.name), c.content);
+        zt_Image marked = loadedMarker(path("marker.png"));
+        EXPECT_FALSE(marked.readPNG(path(c.name)));
+        expectMarker(marked);
+    }
+    zt_Image missing = loadedMarker(path("marker.png"));
+    EXPECT_FALSE(missing.readPNG(path("no_such_file.png")));
+    expectMarker(missing);
+}
+
+TEST_F(ImageFile, PngClaimingMoreThanItsDataOrStorageIsRefusedBeforeSizing) {
+    struct Case {
+        const char* name;
+        uint32_t width, height;
+    };
+    // Beyond the storage rule; within it but far more pixels than the file can hold.
+    const Case cases[] = {{"wide.png", 200000, 1},
+                          {"tall.png", 1, 131073},
+                          {"huge.png", 100000, 100000},
+                          {"big.png", 4096, 4096},
+                          {"widest.png", 131072, 131072}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeBytes(path(c.name), pngClaimingSize(c.width, c.height));
+        zt_Image image = loadedMarker(path("marker.png"));
+        EXPECT_FALSE(image.readPNG(path(c.name)));
+        expectMarker(image);
+    }
+}
+
+TEST_F(ImageFile, PngRelativePathWithBackslashesOpens) {
+    fs::create_directories(folder / "grp");
+    ASSERT_TRUE(
+        writePng(path("grp/hit.png"), pngPicture(3, 2, PNG_COLOR_TYPE_RGB, 8, [](int x, int y) {
+                     return std::vector<int>{10 + x, 20 + y, 30};
+                 })));
+    const fs::path previous = fs::current_path();
+    fs::current_path(folder);
+    zt_Image image;
+    const bool loaded = image.readPNG("grp\\hit.png");
+    fs::current_path(previous);
+    ASSERT_TRUE(loaded);
+    expectMarker(image);
+}
+
+// ---- BMP --------------------------------------------------------------------------------
+
+namespace {
+
+void put16(Bytes& b, uint32_t v) {
+    b.push_back(static_cast<unsigned char>(v));
+    b.push_back(static_cast<unsigned char>(v >> 8));
+}
+void put32(Bytes& b, uint32_t v) {
+    put16(b, v & 0xFFFF);
+    put16(b, v >> 16);
+}
+
+struct BmpPicture {
+    int width = 0;
+    int height = 0; // negative: rows top-down
+    int bits = 24;
+    uint32_t compression = 0;
+    uint32_t infoSize = 40;
+    std::vector<uint32_t> masks;   // written after a 40-byte header or inside a larger one
+    std::vector<uint32_t> palette; // 0x00RRGGBB
+    std::function<uint32_t(int x, int y)> raw; // y from the top: index, 0xRRGGBB or packed value
+};
+
+Bytes bmpFile(const BmpPicture& p) {
+    const int rows = p.height < 0 ? -p.height : p.height;
+    const uint32_t stride = (uint32_t(p.width) * p.bits + 31) / 32 * 4;
+    const uint32_t extraMasks = p.infoSize == 40 ? uint32_t(p.masks.size()) * 4 : 0;
+    const uint32_t offset = 14 + p.infoSize + extraMasks + uint32_t(p.palette.size()) * 4;
+    Bytes b = {'B', 'M'};
+    put32(b, offset + stride * rows);
+    put32(b, 0);
+    put32(b, offset);
+    put32(b, p.infoSize);
+    put32(b, uint32_t(p.width));
+    put32(b, uint32_t(p.height));
+    put16(b, 1);
+    put16(b, uint32_t(p.bits));
+    put32(b, p.compression);
+    put32(b, stride * rows);
+    put32(b, 2835);
+    put32(b, 2835);
+    put32(b, uint32_t(p.palette.size()));
+    put32(b, 0);
+    std::vector<uint32_t> headerMasks = p.masks;
+    if (p.infoSize > 40) {
+        headerMasks.resize((p.infoSize - 40) / 4, 0);
+        for (uint32_t m : headerMasks)
+            put32(b, m);
+    } else {
+        for (uint32_t m : p.masks)
+            put32(b, m);
+    }
+    for (uint32_t c : p.palette)
+        put32(b, c);
+    for (int fileRow = 0; fileRow < rows; ++fileRow) {
+        const int y = p.height > 0 ? rows - 1 - fileRow : fileRow;
+        Bytes row(stride, 0);
+        for (int x = 0; x < p.width; ++x) {
+            const uint32_t v = p.raw(x, y);
+            if (p.bits < 8) {
+                const int bit = x * p.bits;
+                row[bit / 8] |= static_cast<unsigned char>(v << (8 - p.bits - bit % 8));
+            } else {
+                for (int i = 0; i < p.bits / 8; ++i)
+                    row[x * (p.bits / 8) + i] = static_cast<unsigned char>(v >> (8 * i));
+            }
+        }
+        b.insert(b.end(), row.begin(), row.end());
+    }
+    return b;
+}
+
+Rgba colourAt(int x, int y) {
+    return Rgba{x * 40, y * 70, 200 - x * 10, 255};
+}
+uint32_t packed(Rgba c) {
+    return uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | uint32_t(c.b);
+}
+
+} // namespace
+
+TEST_F(ImageFile, BmpOfEachAcceptedFormatLoads) {
+    std::vector<uint32_t> sixteen;
+    for (int i = 0; i < 16; ++i)
+        sixteen.push_back(uint32_t(i * 16) << 16 | uint32_t(255 - i * 8) << 8 | uint32_t(i));
+    const auto paletteColour = [sixteen](uint32_t index) {
+        const uint32_t c = sixteen[index];
+        return Rgba{int(c >> 16 & 0xFF), int(c >> 8 & 0xFF), int(c & 0xFF), 255};
+    };
+    struct Case {
+        const char* name;
+        BmpPicture picture;
+        Expected want;
+    };
+    const auto five = [](uint32_t v) { return int(v * 255 / 31); };
+    const std::vector<Case> cases = {
+        {"24 bottom-up",
+         {5, 3, 24, 0, 40, {}, {}, [](int x, int y) { return packed(colourAt(x, y)); }},
+         colourAt},
+        {"24 top-down",
+         {5, -3, 24, 0, 40, {}, {}, [](int x, int y) { return packed(colourAt(x, y)); }},
+         colourAt},
+        // The fourth byte of an uncompressed 32-bit pixel is unused.
+        {"32 rgb",
+         {4,
+          3,
+          32,
+          0,
+          40,
+          {},
+          {},
+          [](int x, int y) { return 0x5A000000u | packed(colourAt(x, y)); }},
+         colourAt},
+        {"32 bit fields with alpha",
+         {4,
+          3,
+          32,
+          3,
+          56,
+          {0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000},
+          {},
+          [](int x, int y) {
+              return uint32_t(x * 60) << 24 | uint32_t(y * 50) << 16 | uint32_t(x) << 8 | 7u;
+          }},
+         [](int x, int y) {
+             return Rgba{7, x, y * 50, x * 60};
+         }},
+        {"16 rgb 555",
+         {3,
+          2,
+          16,
+          0,
+          40,
+          {},
+          {},
+          [](int x, int y) { return uint32_t(x * 10) << 10 | uint32_t(y * 31) << 5 | 31u; }},
+         [five](int x, int y) {
+             return Rgba{five(x * 10), five(y * 31), 255, 255};
+         }},
+        {"16 bit fields 565",
+         {3,
+          2,
+          16,
+          3,
+          40,
+          {0xF800, 0x07E0, 0x001F},
+          {},
+          [](int x, int y) { return uint32_t(x * 15) << 11 | uint32_t(y * 63) << 5 | 0u; }},
+         [five](int x, int y) {
+             return Rgba{five(x * 15), y * 255, 0, 255};
+         }},
+        {"8 palette",
+         {6, 3, 8, 0, 40, {}, sixteen, [](int x, int y) { return uint32_t(x + 4 * y); }},
+         [paletteColour](int x, int y) { return paletteColour(uint32_t(x + 4 * y)); }},
+        {"4 palette",
+         {7, 2, 4, 0, 40, {}, sixteen, [](int x, int y) { return uint32_t(2 * x + y); }},
+         [paletteColour](int x, int y) { return paletteColour(uint32_t(2 * x + y)); }},
+        {"1 palette",
+         {10,
+          2,
+          1,
+          0,
+          40,
+          {},
+          {0x000000, 0xFFEEDD},
+          [](int x, int y) { return uint32_t((x + y) % 2); }},
+         [](int x, int y) {
+             return (x + y) % 2 ? Rgba{255, 238, 221, 255} : Rgba{0, 0, 0, 255};
+         }},
+        // Index 3 of a two-colour palette has no entry.
+        {"8 short palette",
+         {2, 1, 8, 0, 40, {}, {0x102030, 0x405060}, [](int x, int) { return x == 0 ? 1u : 3u; }},
+         [](int x, int) {
+             return x == 0 ? Rgba{0x40, 0x50, 0x60, 255} : Rgba{0, 0, 0, 255};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = path("picture.bmp");
+        writeBytes(file, bmpFile(c.picture));
+        zt_Image image(100, 100);
+        image.setUpdate(false);
+        ASSERT_TRUE(image.readBMP(file));
+        const int rows = c.picture.height < 0 ? -c.picture.height : c.picture.height;
+        expectPicture(image, c.picture.width, rows, c.want);
+        EXPECT_TRUE(image.getUpdate());
+    }
+}
+
+TEST_F(ImageFile, BmpDamagedOrUnsupportedFilesFailAndKeepTheImage) {
+    const BmpPicture good{5,  3,  24, 0,
+                          40, {}, {}, [](int x, int y) { return packed(colourAt(x, y)); }};
+    const Bytes valid = bmpFile(good);
+    struct Case {
+        const char* name;
+        Bytes content;
+    };
+    const auto patched = [&](size_t at, std::vector<unsigned char> values) {
+        Bytes b = valid;
+        for (size_t i = 0; i < values.size(); ++i)
+            b[at + i] = values[i];
+        return b;
+    };
+    const Case cases[] = {
+        {"truncated pixels", Bytes(valid.begin(), valid.end() - 5)},
+        {"truncated header", Bytes(valid.begin(), valid.begin() + 30)},
+        {"not a bitmap", patched(0, {'X', 'M'})},
+        {"run-length coded", patched(30, {1})},
+        {"zero width", patched(18, {0, 0, 0, 0})},
+        {"zero height", patched(22, {0, 0, 0, 0})},
+        {"height beyond the storage rule", patched(22, {0x40, 0x0D, 0x03, 0x00})}, // 200000
+        {"negative width", patched(18, {0xFF, 0xFF, 0xFF, 0xFF})},
+        {"two planes", patched(26, {2})},
+        {"seven bits", patched(28, {7})},
+        {"unknown header size", patched(14, {41})},
+        {"empty", Bytes{}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeBytes(path("broken.bmp"), c.content);
+        zt_Image image = loadedMarker(path("marker.png"));
+        EXPECT_FALSE(image.readBMP(path("broken.bmp")));
+        expectMarker(image);
+    }
+    zt_Image image = loadedMarker(path("marker.png"));
+    EXPECT_FALSE(image.readBMP(path("missing.bmp")));
+    expectMarker(image);
+}
+
+// ---- JPEG ---------------------------------------------------------------------------------
+
+namespace {
+
+// Smooth enough that compression at quality 95 stays within a few levels.
+Rgba gradient(int x, int y) {
+    return Rgba{x * 8, y * 12, 128 + x * 2 - y * 3, 255};
+}
+
+bool writeJpeg(const std::string& path, int width, int height, bool grey, bool progressive) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return false;
+    jpeg_compress_struct info;
+    jpeg_error_mgr error;
+    info.err = jpeg_std_error(&error);
+    jpeg_create_compress(&info);
+    jpeg_stdio_dest(&info, file);
+    info.image_width = JDIMENSION(width);
+    info.image_height = JDIMENSION(height);
+    info.input_components = grey ? 1 : 3;
+    info.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 95, TRUE);
+    if (progressive) jpeg_simple_progression(&info);
+    jpeg_start_compress(&info, TRUE);
+    Bytes row(size_t(width) * 3);
+    while (info.next_scanline < info.image_height) {
+        const int y = int(info.next_scanline);
+        for (int x = 0; x < width; ++x) {
+            const Rgba c = gradient(x, y);
+            if (grey) {
+                row[size_t(x)] = static_cast<unsigned char>(c.r);
+            } else {
+                row[3 * size_t(x)] = static_cast<unsigned char>(c.r);
+                row[3 * size_t(x) + 1] = static_cast<unsigned char>(c.g);
+                row[3 * size_t(x) + 2] = static_cast<unsigned char>(c.b);
+            }
+        }
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    return std::fclose(file) == 0;
+}
+
+} // namespace
+
+TEST_F(ImageFile, JpegDecodesToRgbWithinTolerance) {
+    struct Case {
+        const char* name;
+        bool grey, progressive;
+    };
+    for (Case c : {Case{"colour", false, false}, Case{"progressive", false, true},
+                   Case{"grey", true, false}}) {
+        SCOPED_TRACE(c.name);
+        const std::string file = path(std::string(c.name) + ".jpg");
+        ASSERT_TRUE(writeJpeg(file, 32, 16, c.grey, c.progressive));
+        zt_Image image(3, 3);
+        ASSERT_TRUE(image.readJPG(file));
+        expectPicture(
+            image, 32, 16,
+            [&](int x, int y) {
+                const Rgba g = gradient(x, y);
+                return c.grey ? Rgba{g.r, g.r, g.r, 255} : g;
+            },
+            8);
+    }
+}
+
+TEST_F(ImageFile, JpegDamagedOrForeignFilesFailAndKeepTheImage) {
+    const std::string good = path("good.jpg");
+    ASSERT_TRUE(writeJpeg(good, 64, 64, false, false));
+    const Bytes valid = readBytes(good);
+    // Dimensions of the frame header (SOF0: FF C0, length, precision, height, width).
+    size_t frame = 0;
+    for (size_t i = 2; i + 9 < valid.size(); ++i)
+        if (valid[i] == 0xFF && valid[i + 1] == 0xC0) {
+            frame = i;
+            break;
+        }
+    ASSERT_NE(frame, 0u);
+    Bytes huge = valid;
+    huge[frame + 5] = huge[frame + 7] = 0xEA; // 60000 x 60000 pixels from a small file
+    huge[frame + 6] = huge[frame + 8] = 0x60;
+
+    struct Case {
+        const char* name;
+        Bytes content;
+    };
+    const Case cases[] = {
+        {"truncated data", Bytes(valid.begin(), valid.begin() + valid.size() / 2)},
+        {"truncated header", Bytes(valid.begin(), valid.begin() + 40)},
+        {"not a jpeg", Bytes{'n', 'o', 't', ' ', 'j', 'p', 'e', 'g'}},
+        {"empty", Bytes{}},
+        {"huge claimed size", huge},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeBytes(path("broken.jpg"), c.content);
+        zt_Image image = loadedMarker(path("marker.png"));
+        EXPECT_FALSE(image.readJPG(path("broken.jpg")));
+        expectMarker(image);
+    }
+    zt_Image image = loadedMarker(path("marker.png"));
+    EXPECT_FALSE(image.readJPG(path("missing.jpg")));
+    expectMarker(image);
+}
