@@ -26,7 +26,7 @@ zt_TreeData* addModelNode(zt_Model* model, unsigned id) {
     char name[16];
     std::snprintf(name, sizeof name, "m%u", id);
     zt_TreeData* node = tree->addNode(tree->getRoot(), name);
-    node->setPayload(std::make_unique<zt_ModelTreeObject>(model));
+    if (node) node->setPayload(std::make_unique<zt_ModelTreeObject>(model));
     return node;
 }
 
