@@ -86,9 +86,9 @@ TEST_F(WindowTest, FirstDrawSetsUpTheContextAndLaterDrawsOnlyRunTheFrame) {
     ASSERT_TRUE(pumpUntilFrames(gl, before + 1));
 
     ASSERT_GE(gl.calls.size(), 6u);
-    EXPECT_EQ(std::vector<std::string>(gl.calls.begin(), gl.calls.begin() + 4),
-              (std::vector<std::string>{"beforeInitGL", "afterInitGL", "beforeFrame",
-                                        "afterFrame"}));
+    EXPECT_EQ(
+        std::vector<std::string>(gl.calls.begin(), gl.calls.begin() + 4),
+        (std::vector<std::string>{"beforeInitGL", "afterInitGL", "beforeFrame", "afterFrame"}));
     for (std::size_t i = 4; i < gl.calls.size(); ++i)
         EXPECT_EQ(gl.calls[i], i % 2 == 0 ? "beforeFrame" : "afterFrame") << i;
 }

@@ -112,7 +112,8 @@ TEST(GameStart, OpensItsWindowDrawsTheBackgroundAndEndsWithZeroOnEscape) {
     const auto giveUp = Clock::now() + std::chrono::seconds(10);
     while (id.empty() && Clock::now() < giveUp && game.running()) {
         id = run("xdotool search --onlyvisible --name '^ZTUT Window$' 2>/dev/null | head -n 1");
-        while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) id.pop_back();
+        while (!id.empty() && (id.back() == '\n' || id.back() == ' '))
+            id.pop_back();
         if (id.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     ASSERT_FALSE(id.empty()) << "no window named \"ZTUT Window\"";
