@@ -18,10 +18,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Runs a shell command and returns what it printed on standard output.
+// Runs a shell command, given at most ten seconds, and returns what it printed on standard output.
 std::string run(const std::string& command) {
     std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
+    if (FILE* pipe = popen(("timeout 10 " + command).c_str(), "r")) {
         char buffer[512];
         while (std::fgets(buffer, sizeof buffer, pipe))
             out += buffer;
@@ -135,7 +135,7 @@ TEST(GameStart, OpensItsWindowDrawsTheBackgroundAndEndsWithZeroOnEscape) {
     std::filesystem::remove(shot);
     EXPECT_TRUE(isBackground(pixel)) << pixel.r << "," << pixel.g << "," << pixel.b;
 
-    run("xdotool windowfocus --sync " + id + " 2>/dev/null");
+    run("xdotool windowfocus " + id + " 2>/dev/null");
     run("xdotool key --clearmodifiers Escape");
     EXPECT_EQ(game.waitForExit(std::chrono::seconds(5)), 0);
 }

@@ -32,6 +32,8 @@ public:
     Fl_Window& window() { return *topWindow; }
 
 private:
+    // Members go in construction order; frameTimer is destroyed last, after the windows, and
+    // restores the timer resolution.
     ztut_FrameTimer frameTimer;
     std::unique_ptr<Fl_Window> topWindow;
     std::unique_ptr<zt_Window> glWindow;
