@@ -1,5 +1,7 @@
 #include "base/ErrorService.h"
 
+#include "platform/Platform.h"
+
 #include <FL/Fl.H>
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Multi_Browser.H>
@@ -23,13 +25,15 @@ public:
 
     void append(const std::string& text) {
         if (!window) create();
+        // Every line is a row; a trailing line break adds no empty row, but an empty text still
+        // shows as one row so that no delivered report goes unseen.
         std::size_t start = 0;
-        while (start < text.size()) {
+        do {
             std::size_t end = text.find('\n', start);
             if (end == std::string::npos) end = text.size();
             browser->add((text.substr(start, end - start) + "\t\t\t ").c_str());
             start = end + 1;
-        }
+        } while (start < text.size());
         browser->bottomline(browser->size());
     }
 
@@ -37,6 +41,8 @@ private:
     void create() {
         window = new Fl_Double_Window(320, 520, "ZT Error Window");
         browser = new Fl_Multi_Browser(10, 10, 300, 500);
+        // Rows show the report's text as it is: no '@' formatting codes at a row's start.
+        browser->format_char(0);
         window->resizable(browser);
         window->end();
         window->size_range(320, 520);
@@ -56,7 +62,19 @@ struct ErrorService {
     void file(zt_Report report) {
         if (mode == REPORT_OFF) return;
         queue.push_back(std::move(report));
-        if (mode % 2 == 1) showNext();
+        if (showsAtOnce(mode)) showNext();
+    }
+
+    // Only the named odd modes show at once; any other value just queues.
+    static bool showsAtOnce(int m) {
+        return m == REPORT_ALERT || m == REPORT_STDERR || m == REPORT_STDOUT ||
+               m == REPORT_BROWSER || m == REPORT_FILE;
+    }
+
+    // FLTK ends the process when it cannot reach a display; a report is not worth that.
+    static bool displayAvailable() {
+        int width = 0, height = 0;
+        return zt_platform::screenSize(width, height);
     }
 
     bool showNext() {
@@ -67,7 +85,7 @@ struct ErrorService {
         switch (mode) {
         case REPORT_ALERT:
         case REPORT_ALERT_QUEUED:
-            fl_alert("%s", text.c_str());
+            if (displayAvailable()) fl_alert("%s", text.c_str());
             break;
         case REPORT_STDERR:
         case REPORT_STDERR_QUEUED:
@@ -79,7 +97,7 @@ struct ErrorService {
             break;
         case REPORT_BROWSER:
         case REPORT_BROWSER_QUEUED:
-            browser.append(text);
+            if (displayAvailable()) browser.append(text);
             break;
         case REPORT_FILE:
             if (logFile.is_open()) logFile << text << "\n" << std::flush;
@@ -122,7 +140,12 @@ void reportMessage(const char* message) {
 }
 
 void reportFormatted(const char* format, ...) {
+    if (!format) {
+        reportMessage("");
+        return;
+    }
     char text[1024];
+    text[0] = '\0';
     va_list args;
     va_start(args, format);
     std::vsnprintf(text, sizeof text, format, args);
@@ -130,9 +153,13 @@ void reportFormatted(const char* format, ...) {
     reportMessage(text);
 }
 
-void setReportMode(int mode) { service().mode = mode; }
+void setReportMode(int mode) {
+    service().mode = mode;
+}
 
-int reportMode() { return service().mode; }
+int reportMode() {
+    return service().mode;
+}
 
 bool openReportFile(const char* path) {
     ErrorService& s = service();
@@ -143,8 +170,14 @@ bool openReportFile(const char* path) {
     return s.logFile.is_open();
 }
 
-bool showNextReport() { return service().showNext(); }
+bool showNextReport() {
+    return service().showNext();
+}
 
-const std::deque<zt_Report>& pendingReports() { return service().queue; }
+const std::deque<zt_Report>& pendingReports() {
+    return service().queue;
+}
 
-void clearReports() { service().queue.clear(); }
+void clearReports() {
+    service().queue.clear();
+}

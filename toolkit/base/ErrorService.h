@@ -5,7 +5,8 @@
 #include <deque>
 #include <string>
 
-// Odd modes show each report at once; even modes queue it until showNextReport().
+// Modes 1, 3, 5, 7 and 9 show each report at once; the even modes, and any value outside the
+// list, queue it until showNextReport().
 enum zt_ReportMode : int {
     REPORT_OFF = 0,
     REPORT_ALERT = 1,

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <vector>
 
@@ -42,7 +43,9 @@ std::string familyFromFontPath(const std::string& path) {
 
 } // namespace
 
-uint32_t clockMilliseconds() { return uint32_t(monotonicNanoseconds() / 1000000u); }
+uint32_t clockMilliseconds() {
+    return uint32_t(monotonicNanoseconds() / 1000000u);
+}
 
 void sleepOneMillisecond() {
     timespec interval{0, 1000000};
@@ -57,7 +60,8 @@ void sleepUntilMillisecond(uint32_t deadline) {
     // Wake at the start of the deadline's millisecond on the monotonic clock.
     const uint64_t wakeNs = (nowNs / 1000000u + uint64_t(ahead)) * 1000000u;
     timespec wake{time_t(wakeNs / 1000000000u), long(wakeNs % 1000000000u)};
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &wake, nullptr) != 0) {
+    // A signal interrupts the sleep; any other failure must not turn into a busy loop.
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &wake, nullptr) == EINTR) {
     }
 }
 
@@ -91,7 +95,7 @@ std::string nativePath(const std::string& path) {
 }
 
 bool fileExists(const std::string& path) {
-    struct stat info{};
+    struct stat info {};
     return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
@@ -136,9 +140,9 @@ std::string resolveFontPath(const std::string& path) {
     if (match) {
         FcChar8* file = nullptr;
         FcLangSet* supported = nullptr;
-        const bool japanese = FcPatternGetLangSet(match, FC_LANG, 0, &supported) == FcResultMatch &&
-                              FcLangSetHasLang(supported, reinterpret_cast<const FcChar8*>("ja")) ==
-                                  FcLangEqual;
+        const bool japanese =
+            FcPatternGetLangSet(match, FC_LANG, 0, &supported) == FcResultMatch &&
+            FcLangSetHasLang(supported, reinterpret_cast<const FcChar8*>("ja")) == FcLangEqual;
         if (japanese && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch)
             resolved = reinterpret_cast<const char*>(file);
         FcPatternDestroy(match);

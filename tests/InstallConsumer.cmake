@@ -1,0 +1,56 @@
+# Installs the built toolkit into a fresh prefix, then builds and runs a small consumer against
+# that prefix alone, once through the CMake package and once through pkg-config.
+# Inputs: BUILD_DIR, SOURCE_DIR, WORK_DIR, CXX, SANITIZE.
+cmake_minimum_required(VERSION 3.25)
+
+function(step)
+    execute_process(COMMAND ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    if(NOT result EQUAL 0)
+        list(JOIN ARGN " " command)
+        message(FATAL_ERROR "failed (${result}): ${command}\n${out}\n${err}")
+    endif()
+    set(STEP_OUTPUT "${out}" PARENT_SCOPE)
+endfunction()
+
+set(prefix ${WORK_DIR}/prefix)
+set(expected "zt_Consumer::main -- ErrorCode 1\nInstalled Package Works.\n")
+set(link_flags "")
+if(SANITIZE)
+    set(link_flags "-fsanitize=address,undefined")
+endif()
+file(REMOVE_RECURSE ${WORK_DIR})
+
+step(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
+foreach(file include/zt/base/ErrorService.h include/zt/app/GameWindow.h lib/pkgconfig/zt.pc
+             lib/cmake/zt/ztConfig.cmake)
+    if(NOT EXISTS ${prefix}/${file})
+        message(FATAL_ERROR "not installed: ${file}")
+    endif()
+endforeach()
+
+# The CMake package, with nothing but the prefix to find it by.
+step(${CMAKE_COMMAND} -S ${SOURCE_DIR}/examples/consumer -B ${WORK_DIR}/cmake-build
+     -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF
+     -DCMAKE_CXX_COMPILER=${CXX} -DCMAKE_EXE_LINKER_FLAGS=${link_flags})
+step(${CMAKE_COMMAND} --build ${WORK_DIR}/cmake-build)
+step(${WORK_DIR}/cmake-build/zt_consumer)
+if(NOT STEP_OUTPUT STREQUAL expected)
+    message(FATAL_ERROR "the CMake-built consumer printed:\n${STEP_OUTPUT}")
+endif()
+
+# pkg-config, pointed into the prefix only.
+set(ENV{PKG_CONFIG_PATH} ${prefix}/lib/pkgconfig)
+step(pkg-config --cflags zt)
+string(STRIP "${STEP_OUTPUT}" cflags)
+separate_arguments(cflags UNIX_COMMAND "${cflags}")
+step(pkg-config --libs zt)
+string(STRIP "${STEP_OUTPUT}" libs)
+separate_arguments(libs UNIX_COMMAND "${libs}")
+step(${CXX} -std=c++17 ${cflags} ${SOURCE_DIR}/examples/consumer/main.cpp -o
+     ${WORK_DIR}/pc_consumer ${libs} ${link_flags})
+step(${WORK_DIR}/pc_consumer)
+if(NOT STEP_OUTPUT STREQUAL expected)
+    message(FATAL_ERROR "the pkg-config-built consumer printed:\n${STEP_OUTPUT}")
+endif()
+
+file(REMOVE_RECURSE ${WORK_DIR})

@@ -1,0 +1,42 @@
+#pragma once
+// The one object a game needs for a paced 3D view: a top-level FLTK window filled by the GL
+// widget, and a frame loop step that paces, draws and processes window events.
+
+#include "app/FrameTimer.h"
+#include "app/Window.h"
+
+#include <FL/Fl_Window.H>
+
+#include <memory>
+
+class ztut_GameWindow {
+public:
+    // Builds the windows hidden and makes the program's folder the current directory.
+    ztut_GameWindow();
+    ~ztut_GameWindow();
+    ztut_GameWindow(const ztut_GameWindow&) = delete;
+    ztut_GameWindow& operator=(const ztut_GameWindow&) = delete;
+
+    // Resizes the top-level window at its position and the GL widget to fill it, in pixels.
+    void setSize(int width, int height);
+    // Background colour of the view, components in 0..1.
+    void setBackgroundColor(double red, double green, double blue);
+    // Shows the top-level window and the GL widget.
+    void open();
+    // One frame: paces, draws unless the frame is skipped, processes pending events; false once
+    // no FLTK window is shown.
+    bool update();
+
+    // The GL widget and the top-level window that holds it.
+    zt_Window& widget() { return *glWindow; }
+    Fl_Window& window() { return *topWindow; }
+
+private:
+    // Members go in construction order; frameTimer is destroyed last, after the windows, and
+    // restores the timer resolution.
+    ztut_FrameTimer frameTimer;
+    std::unique_ptr<Fl_Window> topWindow;
+    std::unique_ptr<zt_Window> glWindow;
+    // Frames per second; 0 draws every pass without pacing.
+    int fps = 60;
+};

@@ -1,0 +1,49 @@
+#pragma once
+// The toolkit's OpenGL widget: an FLTK GL window that draws one frame whenever FLTK asks it to,
+// with a redraw request for the frame loop and hooks around its GL set-up and its drawing.
+
+#include "base/BaseObject.h"
+
+#include <FL/Fl_Gl_Window.H>
+
+class zt_Window : public Fl_Gl_Window, public zt_BaseObject {
+public:
+    // Rectangle in pixels relative to the top-level window.
+    zt_Window(int x, int y, int width, int height, const char* label);
+    ~zt_Window() override;
+
+    // Records the rectangle (pixels, relative to the top-level window) and resizes the widget.
+    void resizeWindow(int x, int y, int width, int height);
+    // With paced true, marks the widget to be drawn at the next event processing; returns false
+    // and does nothing when the widget is not inside a window.
+    bool requestDraw(bool paced);
+    // Colour each frame is cleared to, components in 0..1.
+    void setClearColor(float red, float green, float blue);
+
+    // The rectangle as last set through the constructor or resizeWindow, in pixels.
+    int recordedX() const { return rectX; }
+    int recordedY() const { return rectY; }
+    int recordedWidth() const { return rectWidth; }
+    int recordedHeight() const { return rectHeight; }
+    // Whether a draw has completed since construction.
+    bool wasDrawn() const { return drawn; }
+
+protected:
+    // Called by FLTK with this widget's GL context current; FLTK swaps the buffers afterwards.
+    void draw() override;
+
+    // Run before and after the GL set-up of a new context.
+    virtual void beforeInitGL() {}
+    virtual void afterInitGL() {}
+    // Run before and after each frame is drawn, with the buffers not yet swapped.
+    virtual void beforeFrame() {}
+    virtual void afterFrame() {}
+
+private:
+    int rectX;
+    int rectY;
+    int rectWidth;
+    int rectHeight;
+    bool drawn = false;
+    float clearColor[3] = {0.0f, 0.0f, 0.0f};
+};
