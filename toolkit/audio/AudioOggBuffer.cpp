@@ -232,7 +232,12 @@ bool zt_AudioOggBuffer::step() {
         alSourcePlay(source);
         sleep(0.001);
     }
-    return wasPlaying || !finished;
+    if (wasPlaying || !finished) return true;
+    // Not playing with everything handed over: played out only if nothing is left to play. A
+    // source that was never started or was paused still holds its last buffers.
+    ALint queued = 0;
+    alGetSourcei(source, AL_BUFFERS_QUEUED, &queued);
+    return queued > 0;
 }
 
 double zt_AudioOggBuffer::tell() {
