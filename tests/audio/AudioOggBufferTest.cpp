@@ -5,11 +5,14 @@
 
 #include <AL/al.h>
 #include <gtest/gtest.h>
+#include <ogg/ogg.h>
 #include <sys/resource.h>
+#include <vorbis/vorbisfile.h>
 
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <thread>
 
@@ -204,6 +207,54 @@ TEST_F(AudioBufferFiles, OggDecodesWholeFileIntoTimedBlocks) {
     for (int i = 0; i < ogg.getBlockCount(); ++i)
         total += ogg.getBlockSize(i);
     EXPECT_EQ(total, 2L * 2000);
+}
+
+TEST_F(AudioBufferFiles, OggWhoseLengthLiesDecodesOnlyWhatItHolds) {
+    // The last page's granule position claims 2^40 frames (some 4 TB of PCM) for 3 s of audio.
+    std::string path = folder + "/liar.ogg";
+    const long frames = 3 * 44100;
+    ASSERT_TRUE(encodeOgg(path, 2, 44100, frames, [](int, long f) {
+        return 0.2f * static_cast<float>(std::sin(f * 0.07));
+    }));
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ogg_sync_state sync;
+    ogg_sync_init(&sync);
+    char* into = ogg_sync_buffer(&sync, static_cast<long>(bytes.size()));
+    std::copy(bytes.begin(), bytes.end(), into);
+    ogg_sync_wrote(&sync, static_cast<long>(bytes.size()));
+    std::vector<uint8_t> patched;
+    ogg_page page;
+    size_t lastHeader = 0;
+    while (ogg_sync_pageout(&sync, &page) == 1) {
+        lastHeader = patched.size();
+        patched.insert(patched.end(), page.header, page.header + page.header_len);
+        patched.insert(patched.end(), page.body, page.body + page.body_len);
+    }
+    ogg_sync_clear(&sync);
+    ASSERT_GT(patched.size(), 27u);
+    const uint64_t claimed = 1ull << 40;
+    for (int i = 0; i < 8; ++i)
+        patched[lastHeader + 6 + static_cast<size_t>(i)] = static_cast<uint8_t>(claimed >> (8 * i));
+    ogg_page last{};
+    last.header = patched.data() + lastHeader;
+    last.header_len = 27 + patched[lastHeader + 26];
+    last.body = patched.data() + lastHeader + static_cast<size_t>(last.header_len);
+    last.body_len = static_cast<long>(patched.size() - lastHeader) - last.header_len;
+    ogg_page_checksum_set(&last);
+    writeFile(path, patched);
+    OggVorbis_File check;
+    ASSERT_EQ(ov_fopen(path.c_str(), &check), 0);
+    EXPECT_GT(ov_pcm_total(&check, -1), static_cast<ogg_int64_t>(claimed / 2));
+    ov_clear(&check);
+
+    zt_AudioOggBuffer ogg;
+    ASSERT_TRUE(ogg.open(path));
+    long total = 0;
+    for (int i = 0; i < ogg.getBlockCount(); ++i)
+        total += ogg.getBlockSize(i);
+    EXPECT_GE(total, 4L * frames);
+    EXPECT_LE(total, 4L * (frames + 4096));
 }
 
 TEST_F(AudioBufferFiles, OggOpenErrorsAreReported) {
