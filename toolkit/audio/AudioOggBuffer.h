@@ -40,6 +40,7 @@ public:
     // OpenAL reference distance of a positioned source (world units).
     void setReferenceDistance(double distance);
 
+    // Number of 4096-byte blocks the sound is cut into.
     int getBlockCount() const { return blockCount; }
     // Bytes in block i (1 ... 4096).
     int getBlockSize(int i) const { return blockSizes.at(static_cast<size_t>(i)); }
@@ -47,11 +48,13 @@ public:
     double getBlockTime(int i) const { return blockTimes.at(static_cast<size_t>(i)); }
     // Index of the next block to be queued.
     int getNextBlock() const { return nextBlock; }
+    // The source exists and its first blocks are queued.
     bool isPrepared() const { return prepared; }
+    // Every block has been handed to OpenAL.
     bool isFinished() const { return finished; }
 
 protected:
-    // Drops the blocks and the stream parameters.
+    // Drops the blocks.
     void clearBlocks();
 
     bool prepared = false;
@@ -66,8 +69,11 @@ protected:
     double position[3] = {0.0, 0.0, 0.0};
 
 private:
+    // Queues up to queueSize blocks from nextBlock, creating the source first when asked to.
     void fill(bool createSource);
+    // One poll of the source; false once it has played out.
     bool step();
+    // Loads block `block` into the OpenAL buffer `buffer`.
     void loadBlock(unsigned buffer, int block);
 };
 
@@ -81,5 +87,6 @@ public:
     bool open(const std::string& filename) override;
 
 private:
+    // Reads the data chunk at the file position and cuts it into blocks.
     bool readBuffer(std::FILE* file, int channels, int bits, uint32_t dataSize, int rate);
 };

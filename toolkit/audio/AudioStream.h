@@ -36,14 +36,19 @@ public:
     // Stops, deletes the source and closes the file.
     void end() override;
 
+    // A file is open.
     bool isOpened() const { return opened; }
+    // The source exists and its first buffers are queued.
     bool isPrepared() const { return prepared; }
+    // The decoder has reached the end of the file.
     bool isFinished() const { return finished; }
     // Stream time taken just before the latest refill read, in seconds.
     double getLastRefillTime() const { return lastRefillTime; }
 
 private:
+    // Decodes and queues up to queueSize buffers, creating the source first when asked to.
     void fill(bool createSource);
+    // One poll of the source; false once it has played out.
     bool step();
     // Decodes up to one block into the decode buffer; the byte count, 0 at the end of the file.
     long decode(bool retryGaps);
