@@ -1,0 +1,146 @@
+#include "audio/AudioBase.h"
+#include "audio/AudioOggBuffer.h"
+#include "audio/AudioStream.h"
+
+#include "base/ErrorService.h"
+#include "support/AudioFixtures.h"
+
+#include <AL/alc.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <thread>
+
+using namespace zt_audio_test;
+
+namespace {
+
+class AudioDevice : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = makeTempFolder("base");
+        wav = folder + "/tone.wav";
+        std::vector<float> samples(22050);
+        for (size_t i = 0; i < samples.size(); ++i)
+            samples[i] = (i % 50 < 25) ? 0.3f : -0.3f;
+        writeFile(wav, pcmWav(1, 22050, 16, pcm16(samples)));
+    }
+    void TearDown() override {
+        std::error_code error;
+        std::filesystem::remove_all(folder, error);
+    }
+    std::string folder;
+    std::string wav;
+};
+
+} // namespace
+
+TEST_F(AudioDevice, OpensOnceAndClosesWhenASoundGoesWhileNoneHoldsASource) {
+    auto a = std::make_unique<zt_AudioWavBuffer>();
+    ALCcontext* context = alcGetCurrentContext();
+    ASSERT_NE(context, nullptr);
+    EXPECT_TRUE(zt_AudioBase::isDeviceReady());
+    auto b = std::make_unique<zt_AudioWavBuffer>();
+    auto c = std::make_unique<zt_AudioStream>();
+    EXPECT_EQ(alcGetCurrentContext(), context);
+    EXPECT_EQ(a->getId(), -1);
+    a->pause();
+    EXPECT_EQ(a->getId(), -1);
+    EXPECT_EQ(zt_AudioBase::sourcesInUse(), 0);
+
+    a.reset();
+    EXPECT_FALSE(zt_AudioBase::isDeviceReady());
+    EXPECT_EQ(alcGetCurrentContext(), nullptr);
+    b.reset();
+    c.reset();
+    EXPECT_FALSE(zt_AudioBase::isDeviceReady());
+}
+
+TEST_F(AudioDevice, SoundNeedingASourceAfterTheDeviceClosedOpensItAgain) {
+    auto a = std::make_unique<zt_AudioWavBuffer>();
+    zt_AudioWavBuffer b;
+    ASSERT_TRUE(b.open(wav));
+    a.reset();
+    ASSERT_FALSE(zt_AudioBase::isDeviceReady());
+
+    EXPECT_TRUE(b.play());
+    EXPECT_TRUE(zt_AudioBase::isDeviceReady());
+    EXPECT_NE(alcGetCurrentContext(), nullptr);
+    EXPECT_EQ(zt_AudioBase::sourcesInUse(), 1);
+    for (int i = 0; i < 400 && b.tell() < 0.1; ++i) {
+        b.play();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    b.play();
+    EXPECT_GE(b.tell(), 0.1);
+}
+
+TEST_F(AudioDevice, DestroyingAPlayingSoundDeletesItsSourceAndBuffers) {
+    // OpenAL Soft warns about every source and buffer still alive when the device closes.
+    setenv("ALSOFT_LOGLEVEL", "2", 1);
+    std::string ogg = folder + "/music.ogg";
+    ASSERT_TRUE(
+        encodeOgg(ogg, 1, 22050, 44100, [](int, long f) { return (f % 40 < 20) ? 0.2f : -0.2f; }));
+    testing::internal::CaptureStderr();
+    {
+        auto drum = std::make_unique<zt_AudioWavBuffer>();
+        auto bgm = std::make_unique<zt_AudioStream>();
+        ASSERT_TRUE(drum->open(wav));
+        ASSERT_TRUE(bgm->open(ogg));
+        EXPECT_TRUE(drum->play());
+        EXPECT_TRUE(bgm->play());
+        EXPECT_EQ(zt_AudioBase::sourcesInUse(), 2);
+        drum.reset();
+        EXPECT_EQ(zt_AudioBase::sourcesInUse(), 1);
+        EXPECT_TRUE(zt_AudioBase::isDeviceReady());
+        bgm.reset();
+        EXPECT_EQ(zt_AudioBase::sourcesInUse(), 0);
+        EXPECT_FALSE(zt_AudioBase::isDeviceReady());
+    }
+    std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(log.find("Deleted"), std::string::npos) << log;
+}
+
+TEST_F(AudioDevice, WithoutAnyDeviceEverySoundStaysSilent) {
+    // The wave backend refuses to open without a file name, and it is the only one allowed.
+    std::string conf = folder + "/alsoft.conf";
+    std::ofstream(conf) << "[wave]\nfile =\n";
+    setenv("ALSOFT_CONF", conf.c_str(), 1);
+    setenv("ALSOFT_DRIVERS", "wave", 1);
+    std::string ogg = folder + "/music.ogg";
+    ASSERT_TRUE(encodeOgg(ogg, 2, 44100, 44100 * 3,
+                          [](int, long f) { return (f % 40 < 20) ? 0.2f : -0.2f; }));
+
+    testing::internal::CaptureStderr();
+    zt_AudioWavBuffer drum;
+    std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(zt_AudioBase::isDeviceReady());
+    EXPECT_NE(printed.find("There was an error opening the ALC device"), std::string::npos)
+        << printed;
+
+    zt_AudioStream bgm;
+    zt_AudioOggBuffer music;
+    ASSERT_TRUE(drum.open(wav));
+    ASSERT_TRUE(bgm.open(ogg));
+    ASSERT_TRUE(music.open(ogg));
+    bgm.setLoopMode(true);
+    music.setLoopMode(true);
+    drum.setPosition(1.0, 2.0, 3.0);
+    for (int i = 0; i < 20; ++i) {
+        drum.play();
+        bgm.play();
+        music.play();
+    }
+    bgm.pause();
+    drum.seek(0.0);
+    bgm.seek(0.5);
+    EXPECT_LE(drum.tell(), 0.0);
+    drum.stop();
+    drum.end();
+    bgm.end();
+    EXPECT_FALSE(zt_AudioBase::isDeviceReady());
+}

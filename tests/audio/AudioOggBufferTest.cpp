@@ -1,0 +1,438 @@
+#include "audio/AudioOggBuffer.h"
+
+#include "base/ErrorService.h"
+#include "support/AudioFixtures.h"
+
+#include <AL/al.h>
+#include <gtest/gtest.h>
+#include <ogg/ogg.h>
+#include <sys/resource.h>
+#include <vorbis/vorbisfile.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <thread>
+
+using namespace zt_audio_test;
+
+namespace {
+
+std::vector<uint8_t> bytesOf(size_t count) {
+    std::vector<uint8_t> data(count);
+    for (size_t i = 0; i < count; ++i)
+        data[i] = static_cast<uint8_t>(i * 7);
+    return data;
+}
+
+std::vector<uint8_t> chunks(std::initializer_list<std::vector<uint8_t>> parts) {
+    std::vector<uint8_t> out;
+    for (const auto& part : parts)
+        out.insert(out.end(), part.begin(), part.end());
+    return out;
+}
+
+std::vector<uint8_t> chunk(const char* tag, const std::vector<uint8_t>& body,
+                           long long sizeField = -1) {
+    std::vector<uint8_t> out;
+    appendChunk(out, tag, body, sizeField);
+    return out;
+}
+
+void sleepSeconds(double seconds) {
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+struct WavCase {
+    const char* name;
+    std::vector<uint8_t> file;
+    bool opens;
+    int format;
+    int frequency;
+    std::vector<int> sizes;
+    std::vector<double> times;
+    bool readError;
+};
+
+class AudioBufferFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setReportMode(REPORT_STDERR_QUEUED);
+        clearReports();
+        folder = makeTempFolder("buffer");
+    }
+    void TearDown() override {
+        clearReports();
+        std::error_code error;
+        std::filesystem::remove_all(folder, error);
+    }
+    std::string put(const std::string& name, const std::vector<uint8_t>& bytes) {
+        std::string path = folder + "/" + name;
+        writeFile(path, bytes);
+        return path;
+    }
+    std::string folder;
+};
+
+} // namespace
+
+TEST_F(AudioBufferFiles, WavHeaderWalkAndBlockTable) {
+    const std::vector<uint8_t> fmtStereo16 = chunk("fmt ", formatBody(1, 2, 22050, 16));
+    const std::vector<WavCase> cases = {
+        {"16-bit stereo, 20000 bytes", pcmWav(2, 22050, 16, bytesOf(20000)), true, AL_FORMAT_STEREO16, 22050,
+         {4096, 4096, 4096, 4096, 3616},
+         {0.0, 4096.0 / 88200, 2 * 4096.0 / 88200, 3 * 4096.0 / 88200, 4 * 4096.0 / 88200}, false},
+        {"8-bit mono", pcmWav(1, 8000, 8, bytesOf(5000)), true, AL_FORMAT_MONO8, 8000, {4096, 904}, {0.0, 0.512},
+         false},
+        {"16-bit mono", pcmWav(1, 11025, 16, bytesOf(8192)), true, AL_FORMAT_MONO16, 11025, {4096, 4096},
+         {0.0, 4096.0 / 22050}, false},
+        {"8-bit stereo", pcmWav(2, 11025, 8, bytesOf(4097)), true, AL_FORMAT_STEREO8, 11025, {4096, 1},
+         {0.0, 4096.0 / 22050}, false},
+        {"LIST chunk of odd size between fmt and data",
+         riffFile(chunks({fmtStereo16, chunk("LIST", bytesOf(7)), chunk("data", bytesOf(4096))})), true,
+         AL_FORMAT_STEREO16, 22050, {4096}, {0.0}, false},
+        {"18-byte fmt chunk", riffFile(chunks({chunk("fmt ", formatBody(1, 1, 22050, 16, 2)), chunk("data", bytesOf(6000))})),
+         true, AL_FORMAT_MONO16, 22050, {4096, 1904}, {0.0, 4096.0 / 44100}, false},
+        {"odd chunk before fmt, data before fmt",
+         riffFile(chunks({chunk("junk", bytesOf(3)), chunk("data", bytesOf(100)), fmtStereo16})), true,
+         AL_FORMAT_STEREO16, 22050, {100}, {0.0}, false},
+        {"empty data chunk", pcmWav(2, 22050, 16, {}), true, AL_FORMAT_STEREO16, 22050, {}, {}, false},
+        {"format tag 3", riffFile(chunks({chunk("fmt ", formatBody(3, 2, 22050, 32)), chunk("data", bytesOf(64))})),
+         false, 0, 0, {}, {}, false},
+        {"six channels", riffFile(chunks({chunk("fmt ", formatBody(1, 6, 22050, 16)), chunk("data", bytesOf(64))})),
+         false, 0, 0, {}, {}, false},
+        {"24 bits per sample", riffFile(chunks({chunk("fmt ", formatBody(1, 2, 22050, 24)), chunk("data", bytesOf(60))})),
+         false, 0, 0, {}, {}, false},
+        {"file ends before data", riffFile(fmtStereo16), false, 0, 0, {}, {}, false},
+        {"not RIFF", std::vector<uint8_t>{'R', 'I', 'F', 'X', 0, 0, 0, 0, 'W', 'A', 'V', 'E'}, false, 0, 0, {}, {}, false},
+        {"truncated data", [&] {
+             auto file = riffFile(chunks({fmtStereo16, chunk("data", bytesOf(8000))}));
+             file.resize(file.size() - 5000);
+             return file;
+         }(),
+         false, 0, 0, {}, {}, true},
+        {"size field far beyond the file", riffFile(chunks({fmtStereo16, chunk("data", bytesOf(100), 0xFFFFFFF0LL)})),
+         false, 0, 0, {}, {}, true},
+    };
+    for (const WavCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearReports();
+        zt_AudioWavBuffer wav;
+        EXPECT_EQ(wav.open(put("case.wav", c.file)), c.opens);
+        EXPECT_FALSE(wav.isPrepared());
+        if (c.readError) {
+            ASSERT_EQ(pendingReports().size(), 1u);
+            const zt_Report& report = pendingReports().front();
+            EXPECT_EQ(report.className, "zt_AudioWavBuffer");
+            EXPECT_EQ(report.methodName, "ReadBuffer");
+            EXPECT_EQ(report.code, 1);
+            EXPECT_EQ(report.message, "Read Error");
+            EXPECT_EQ(wav.getFrequency(), 0);
+        } else {
+            EXPECT_TRUE(pendingReports().empty());
+        }
+        if (!c.opens) {
+            EXPECT_EQ(wav.getBlockCount(), 0);
+            continue;
+        }
+        EXPECT_EQ(wav.getFormat(), c.format);
+        EXPECT_EQ(wav.getFrequency(), c.frequency);
+        ASSERT_EQ(wav.getBlockCount(), static_cast<int>(c.sizes.size()));
+        for (int i = 0; i < wav.getBlockCount(); ++i) {
+            EXPECT_EQ(wav.getBlockSize(i), c.sizes[static_cast<size_t>(i)]) << "block " << i;
+            EXPECT_NEAR(wav.getBlockTime(i), c.times[static_cast<size_t>(i)], 1e-12)
+                << "block " << i;
+        }
+    }
+    zt_AudioWavBuffer missing;
+    EXPECT_FALSE(missing.open(folder + "/no such file.wav"));
+}
+
+TEST_F(AudioBufferFiles, OversizedDataSizeIsNotAllocated) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer reserves more address space than the limit allows";
+#else
+    std::string path =
+        put("liar.wav", riffFile(chunks({chunk("fmt ", formatBody(1, 2, 44100, 16)),
+                                         chunk("data", bytesOf(4096), 0xFFFFFF00LL)})));
+    zt_AudioWavBuffer wav;
+    // Four gigabytes of address space are out of reach; the read must not ask for them.
+    rlimit limit{};
+    getrlimit(RLIMIT_AS, &limit);
+    rlimit tight = limit;
+    tight.rlim_cur = 2ull << 30;
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
+    bool opened = wav.open(path);
+    setrlimit(RLIMIT_AS, &limit);
+    EXPECT_FALSE(opened);
+    ASSERT_EQ(pendingReports().size(), 1u);
+    EXPECT_EQ(pendingReports().front().message, "Read Error");
+#endif
+}
+
+TEST_F(AudioBufferFiles, OggDecodesWholeFileIntoTimedBlocks) {
+    const int rate = 44100;
+    std::string stereo = folder + "/stereo.ogg";
+    ASSERT_TRUE(encodeOgg(stereo, 2, rate, rate, [](int c, long f) {
+        return 0.5f * static_cast<float>(std::sin(f * (c ? 0.05 : 0.03)));
+    }));
+    zt_AudioOggBuffer ogg;
+    ASSERT_TRUE(ogg.open(stereo));
+    EXPECT_EQ(ogg.getFormat(), AL_FORMAT_STEREO16);
+    EXPECT_EQ(ogg.getFrequency(), rate);
+    long total = 0;
+    for (int i = 0; i < ogg.getBlockCount(); ++i) {
+        EXPECT_GT(ogg.getBlockSize(i), 0);
+        EXPECT_LE(ogg.getBlockSize(i), 4096);
+        // Each block starts where the bytes before it end: 4 bytes per stereo frame.
+        EXPECT_NEAR(ogg.getBlockTime(i), total / (4.0 * rate), 1e-9) << "block " << i;
+        total += ogg.getBlockSize(i);
+    }
+    EXPECT_EQ(total, 4L * rate);
+
+    std::string mono = folder + "/mono.ogg";
+    ASSERT_TRUE(encodeOgg(mono, 1, 22050, 2000, [](int, long f) {
+        return 0.3f * static_cast<float>(std::sin(f * 0.1));
+    }));
+    ASSERT_TRUE(ogg.open(mono));
+    EXPECT_EQ(ogg.getFormat(), AL_FORMAT_MONO16);
+    EXPECT_EQ(ogg.getFrequency(), 22050);
+    total = 0;
+    for (int i = 0; i < ogg.getBlockCount(); ++i)
+        total += ogg.getBlockSize(i);
+    EXPECT_EQ(total, 2L * 2000);
+}
+
+TEST_F(AudioBufferFiles, OggWhoseLengthLiesDecodesOnlyWhatItHolds) {
+    // The last page's granule position claims 2^40 frames (some 4 TB of PCM) for 3 s of audio.
+    std::string path = folder + "/liar.ogg";
+    const long frames = 3 * 44100;
+    ASSERT_TRUE(encodeOgg(path, 2, 44100, frames, [](int, long f) {
+        return 0.2f * static_cast<float>(std::sin(f * 0.07));
+    }));
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ogg_sync_state sync;
+    ogg_sync_init(&sync);
+    char* into = ogg_sync_buffer(&sync, static_cast<long>(bytes.size()));
+    std::copy(bytes.begin(), bytes.end(), into);
+    ogg_sync_wrote(&sync, static_cast<long>(bytes.size()));
+    std::vector<uint8_t> patched;
+    ogg_page page;
+    size_t lastHeader = 0;
+    while (ogg_sync_pageout(&sync, &page) == 1) {
+        lastHeader = patched.size();
+        patched.insert(patched.end(), page.header, page.header + page.header_len);
+        patched.insert(patched.end(), page.body, page.body + page.body_len);
+    }
+    ogg_sync_clear(&sync);
+    ASSERT_GT(patched.size(), 27u);
+    const uint64_t claimed = 1ull << 40;
+    for (int i = 0; i < 8; ++i)
+        patched[lastHeader + 6 + static_cast<size_t>(i)] = static_cast<uint8_t>(claimed >> (8 * i));
+    ogg_page last{};
+    last.header = patched.data() + lastHeader;
+    last.header_len = 27 + patched[lastHeader + 26];
+    last.body = patched.data() + lastHeader + static_cast<size_t>(last.header_len);
+    last.body_len = static_cast<long>(patched.size() - lastHeader) - last.header_len;
+    ogg_page_checksum_set(&last);
+    writeFile(path, patched);
+    OggVorbis_File check;
+    ASSERT_EQ(ov_fopen(path.c_str(), &check), 0);
+    EXPECT_GT(ov_pcm_total(&check, -1), static_cast<ogg_int64_t>(claimed / 2));
+    ov_clear(&check);
+
+    zt_AudioOggBuffer ogg;
+    ASSERT_TRUE(ogg.open(path));
+    long total = 0;
+    for (int i = 0; i < ogg.getBlockCount(); ++i)
+        total += ogg.getBlockSize(i);
+    EXPECT_GE(total, 4L * frames);
+    EXPECT_LE(total, 4L * (frames + 4096));
+}
+
+TEST_F(AudioBufferFiles, OggOpenErrorsAreReported) {
+    zt_AudioOggBuffer ogg;
+    EXPECT_FALSE(ogg.open(put("text.ogg", std::vector<uint8_t>(300, 'x'))));
+    EXPECT_FALSE(ogg.open(folder + "/missing.ogg"));
+    ASSERT_EQ(pendingReports().size(), 2u);
+    EXPECT_EQ(pendingReports()[0].className, "zt_AudioOggBuffer");
+    EXPECT_EQ(pendingReports()[0].methodName, "open");
+    EXPECT_EQ(pendingReports()[0].code, 1);
+    EXPECT_EQ(pendingReports()[0].message, "Not Vorbis Error");
+    EXPECT_EQ(pendingReports()[1].message, "Undefined Error");
+    EXPECT_FALSE(ogg.isPrepared());
+}
+
+TEST_F(AudioBufferFiles, BackslashPathsOpenRelativeToTheCurrentFolder) {
+    std::filesystem::create_directories(folder + "/drum");
+    std::filesystem::create_directories(folder + "/BGM");
+    writeFile(folder + "/drum/BDTIGHT2.wav", pcmWav(1, 22050, 16, bytesOf(1000)));
+    ASSERT_TRUE(
+        encodeOgg(folder + "/BGM/stage_01.ogg", 1, 22050, 4000, [](int, long) { return 0.0f; }));
+    std::filesystem::current_path(folder);
+    zt_AudioWavBuffer wav;
+    EXPECT_TRUE(wav.open("drum\\BDTIGHT2.wav"));
+    zt_AudioOggBuffer ogg;
+    EXPECT_TRUE(ogg.open("BGM\\stage_01.ogg"));
+    EXPECT_TRUE(pendingReports().empty());
+}
+
+TEST_F(AudioBufferFiles, SeekPicksTheFirstBlockStartingAtTheTime) {
+    // 100 blocks of 16-bit mono at 8192 Hz: block i starts at i / 4 seconds.
+    zt_AudioWavBuffer wav;
+    ASSERT_TRUE(wav.open(put("long.wav", pcmWav(1, 8192, 16, bytesOf(100 * 4096)))));
+    ASSERT_EQ(wav.getBlockCount(), 100);
+    struct {
+        double time;
+        int firstBlock;
+    } const seeks[] = {{0.0, 0},          {2.5, 10},   {2.5 - 0.000005, 10},
+                       {2.5 + 0.001, 11}, {24.75, 99}, {30.0, 100}};
+    for (const auto& s : seeks) {
+        SCOPED_TRACE(s.time);
+        wav.seek(s.time);
+        EXPECT_TRUE(wav.isPrepared());
+        EXPECT_FALSE(wav.isFinished());
+        EXPECT_EQ(wav.getNextBlock(), std::min(100, s.firstBlock + 64));
+    }
+    EXPECT_NE(wav.getId(), -1);
+    wav.end();
+    EXPECT_EQ(wav.getId(), -1);
+    EXPECT_FALSE(wav.isPrepared());
+    EXPECT_EQ(wav.tell(), -1.0);
+}
+
+namespace {
+
+// Windows of 10 ms over the capture and the RMS of each.
+std::vector<double> windowLevels(const Capture& capture) {
+    std::vector<double> levels;
+    const long window = CAPTURE_RATE / 100;
+    for (long at = 0; at + window <= capture.frames(); at += window)
+        levels.push_back(capture.rms(at, at + window));
+    return levels;
+}
+
+// First window at or after `from` whose level is inside [low, high).
+int firstWindow(const std::vector<double>& levels, size_t from, double low, double high) {
+    for (size_t i = from; i < levels.size(); ++i)
+        if (levels[i] >= low && levels[i] < high) return static_cast<int>(i);
+    return -1;
+}
+
+} // namespace
+
+TEST_F(AudioBufferFiles, SeekRestartsAPlayingSampleFromItsStart) {
+    std::string wave = folder + "/capture.wav";
+    captureTo(folder, wave);
+    // 0.6 s at 44100 Hz: a loud first 0.1 s (amplitude 0.8), then a quiet tone (0.2).
+    std::vector<float> samples(26460);
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] =
+            (i < 4410 ? 0.8f : 0.2f) * static_cast<float>(std::sin(2 * M_PI * 441.0 * i / 44100.0));
+    std::string path = put("drum.wav", pcmWav(1, 44100, 16, pcm16(samples)));
+    double playedFor = 0;
+    {
+        zt_AudioWavBuffer drum;
+        ASSERT_TRUE(drum.open(path));
+        ASSERT_EQ(drum.getBlockCount(), 13);
+        auto start = std::chrono::steady_clock::now();
+        while (secondsSince(start) < 0.3) {
+            EXPECT_TRUE(drum.play());
+            sleepSeconds(0.005);
+        }
+        drum.seek(0.0);
+        EXPECT_EQ(drum.getNextBlock(), 13);
+        EXPECT_FALSE(drum.isFinished());
+        start = std::chrono::steady_clock::now();
+        while (drum.play() && secondsSince(start) < 3.0)
+            sleepSeconds(0.005);
+        playedFor = secondsSince(start);
+        EXPECT_TRUE(drum.isFinished());
+        sleepSeconds(0.1);
+    }
+    EXPECT_GT(playedFor, 0.55);
+    EXPECT_LT(playedFor, 1.0);
+
+    std::vector<double> levels = windowLevels(Capture::read(wave));
+    ASSERT_FALSE(levels.empty());
+    double peak = *std::max_element(levels.begin(), levels.end());
+    ASSERT_GT(peak, 0.1);
+    int onset = firstWindow(levels, 0, 0.05 * peak, 10);
+    ASSERT_GE(onset, 0);
+    int quiet = firstWindow(levels, static_cast<size_t>(onset), 0.15 * peak, 0.35 * peak);
+    int loudAgain = firstWindow(levels, static_cast<size_t>(quiet + 2), 0.7 * peak, 10);
+    int silence = firstWindow(levels, static_cast<size_t>(loudAgain), 0, 0.02 * peak);
+    ASSERT_GT(quiet, onset);
+    ASSERT_GT(loudAgain, quiet);
+    ASSERT_GT(silence, loudAgain);
+    // The loud start lasts 0.1 s; the restart comes about 0.3 s in and then plays 0.6 s.
+    EXPECT_NEAR(quiet - onset, 10, 2);
+    EXPECT_NEAR(loudAgain - onset, 30, 6);
+    EXPECT_NEAR(silence - loudAgain, 60, 3);
+    // The quiet part keeps the sample's 1 : 4 amplitude ratio.
+    EXPECT_NEAR(levels[static_cast<size_t>(quiet + 5)] / levels[static_cast<size_t>(onset + 5)],
+                0.25, 0.03);
+}
+
+TEST_F(AudioBufferFiles, LoopingSampleLongerThanTheQueuePlaysOutAndRestarts) {
+    std::string wave = folder + "/capture.wav";
+    captureTo(folder, wave);
+    // 70 blocks of 16-bit stereo at 96000 Hz (0.7467 s): a loud opening 0.05 s (0.9), a middle
+    // tone (0.15) and a closing 0.05 s of medium level (0.5).
+    const long frames = 70 * 4096 / 4;
+    const long marker = 4800;
+    std::vector<float> samples(static_cast<size_t>(frames) * 2);
+    for (long f = 0; f < frames; ++f) {
+        float level = f < marker ? 0.9f : (f >= frames - marker ? 0.5f : 0.15f);
+        float v = level * static_cast<float>(std::sin(2 * M_PI * 480.0 * f / 96000.0));
+        samples[static_cast<size_t>(2 * f)] = v;
+        samples[static_cast<size_t>(2 * f + 1)] = v;
+    }
+    std::string path = put("loop.wav", pcmWav(2, 96000, 16, pcm16(samples)));
+    {
+        zt_AudioWavBuffer chime;
+        ASSERT_TRUE(chime.open(path));
+        ASSERT_EQ(chime.getBlockCount(), 70);
+        chime.setLoopMode(true);
+        bool reachedEnd = false, restarted = false, alwaysTrue = true;
+        int lastNext = 0;
+        auto start = std::chrono::steady_clock::now();
+        while (secondsSince(start) < 1.9) {
+            alwaysTrue = chime.play() && alwaysTrue;
+            if (chime.getNextBlock() == 70 && chime.isFinished()) reachedEnd = true;
+            if (reachedEnd && chime.getNextBlock() < lastNext) restarted = true;
+            lastNext = chime.getNextBlock();
+            sleepSeconds(0.005);
+        }
+        EXPECT_TRUE(alwaysTrue);
+        EXPECT_TRUE(reachedEnd);
+        EXPECT_TRUE(restarted);
+        chime.end();
+        sleepSeconds(0.05);
+    }
+    std::vector<double> levels = windowLevels(Capture::read(wave));
+    ASSERT_FALSE(levels.empty());
+    double peak = *std::max_element(levels.begin(), levels.end());
+    ASSERT_GT(peak, 0.2);
+    int onset = firstWindow(levels, 0, 0.05 * peak, 10);
+    ASSERT_GE(onset, 0);
+    int body = firstWindow(levels, static_cast<size_t>(onset), 0.1 * peak, 0.25 * peak);
+    int closing = firstWindow(levels, static_cast<size_t>(body + 2), 0.45 * peak, 0.7 * peak);
+    int again = firstWindow(levels, static_cast<size_t>(closing + 1), 0.8 * peak, 10);
+    ASSERT_GT(body, onset);
+    ASSERT_GT(closing, body);
+    ASSERT_GT(again, closing);
+    // Every block was heard: the closing tone comes 0.697 s after the start, the restart 0.747 s.
+    EXPECT_NEAR(closing - onset, 70, 4);
+    EXPECT_NEAR(again - onset, 75, 4);
+    int dropout = firstWindow(levels, static_cast<size_t>(onset + 1), 0, 0.05 * peak);
+    EXPECT_TRUE(dropout == -1 || dropout > closing)
+        << "silence inside the first pass at window " << dropout;
+}
