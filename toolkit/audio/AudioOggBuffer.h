@@ -4,6 +4,7 @@
 // decodes an Ogg Vorbis file at open; zt_AudioWavBuffer reads a PCM WAV file instead.
 
 #include "audio/AudioBase.h"
+#include "math/Vector.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -37,6 +38,7 @@ public:
 
     // Places the source in the world (world units); the listener then follows its model.
     void setPosition(double x, double y, double z);
+    void setPosition(const zt_Vector& place) { setPosition(place.x, place.y, place.z); }
     // OpenAL reference distance of a positioned source (world units).
     void setReferenceDistance(double distance);
 
