@@ -1,13 +1,16 @@
 #include "app/GameWindow.h"
 
+#include "app/Light.h"
 #include "platform/Platform.h"
 
 #include <FL/Fl.H>
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -24,6 +27,20 @@ protected:
 };
 
 void wakeUp(void*) {}
+
+void expectVector(const zt_Vector& v, double x, double y, double z) {
+    EXPECT_NEAR(v.x, x, 1e-9);
+    EXPECT_NEAR(v.y, y, 1e-9);
+    EXPECT_NEAR(v.z, z, 1e-9);
+}
+
+void expectColor(const zt_Color* c, float r, float g, float b) {
+    ASSERT_NE(c, nullptr);
+    EXPECT_FLOAT_EQ(c->getR(), r);
+    EXPECT_FLOAT_EQ(c->getG(), g);
+    EXPECT_FLOAT_EQ(c->getB(), b);
+    EXPECT_FLOAT_EQ(c->getA(), 1.0f);
+}
 
 } // namespace
 
@@ -77,4 +94,54 @@ TEST_F(GameWindowTest, HiddenWindowWaitsForEventsWhileAnotherWindowIsShown) {
     EXPECT_TRUE(game.update());
     other.hide();
     EXPECT_FALSE(game.update());
+}
+
+TEST_F(GameWindowTest, SceneHoldsTheWhiteParallelLightAndTheDefaultCamera) {
+    ztut_GameWindow game;
+    zt_Scene& scene = game.getScene();
+    EXPECT_EQ(game.widget().getScene(), &scene);
+    EXPECT_TRUE(scene.getBlending());
+    EXPECT_TRUE(scene.getModelList().empty());
+
+    ASSERT_EQ(scene.getLightList().size(), 1u);
+    const zt_Model* lamp = scene.getLightList().front();
+    const auto* light = dynamic_cast<const zt_Light*>(lamp->getShape());
+    ASSERT_NE(light, nullptr);
+    EXPECT_EQ(light->getLightType(), LIGHT_PARALLEL);
+    // MatWhite with ambient and diffuse raised to full white.
+    const zt_Material* m = lamp->getInheritedMaterial();
+    expectColor(m->getAmbient(), 1, 1, 1);
+    expectColor(m->getDiffuse(), 1, 1, 1);
+    expectColor(m->getSpecular(), 0.1f, 0.1f, 0.1f);
+    expectVector(lamp->getGlobalPosition(), 0, 0, 0);
+    const double k = 1 / std::sqrt(3.0);
+    expectVector(lamp->getGlobalVec(), -k, -k, -k);
+
+    zt_Model* camera = game.getCamera();
+    EXPECT_EQ(camera, &game.getDefaultCamera());
+    EXPECT_EQ(scene.getCamera(), camera);
+    expectVector(camera->getGlobalPosition(), 0, 0, 100);
+    expectVector(camera->getGlobalVec(), 0, 0, -1);
+    expectVector(camera->getGlobalUpvec(), 0, 1, 0);
+}
+
+TEST_F(GameWindowTest, ModelsCameraAndBackgroundGoToTheScene) {
+    ztut_GameWindow game;
+    zt_Model ball, follower;
+    game.addModel(&ball);
+    EXPECT_EQ(game.getScene().getModelList(), std::vector<zt_Model*>{&ball});
+    game.setCamera(&follower);
+    EXPECT_EQ(game.getCamera(), &follower);
+    EXPECT_EQ(game.getScene().getCamera(), &follower);
+    // Null returns to the game window's own camera, not the scene's fallback at the origin.
+    game.setCamera(nullptr);
+    EXPECT_EQ(game.getCamera(), &game.getDefaultCamera());
+    EXPECT_EQ(game.getScene().getCamera(), &game.getDefaultCamera());
+
+    game.setBackgroundColor(0.3, 0.6, 0.8);
+    const zt_Color background = game.getScene().getBackgroundColor();
+    EXPECT_FLOAT_EQ(background.getR(), 0.3f);
+    EXPECT_FLOAT_EQ(background.getG(), 0.6f);
+    EXPECT_FLOAT_EQ(background.getB(), 0.8f);
+    EXPECT_FLOAT_EQ(background.getA(), 1.0f);
 }

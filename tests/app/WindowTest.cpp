@@ -1,6 +1,7 @@
 #include "app/Window.h"
 
 #include "platform/Platform.h"
+#include "scene/Scene.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Window.H>
@@ -107,11 +108,27 @@ TEST_F(WindowTest, UnpacedRequestSucceedsWithoutDrawing) {
     EXPECT_EQ(gl.frames, before);
 }
 
-TEST_F(WindowTest, FrameIsClearedToTheGivenColour) {
+TEST_F(WindowTest, WithoutASceneTheFrameIsBlack) {
     Fl_Window top(64, 64, "top");
     RecordingWindow gl(0, 0, 64, 64, "gl");
     top.end();
-    gl.setClearColor(0.3f, 0.6f, 0.8f);
+    EXPECT_EQ(gl.getScene(), nullptr);
+    top.show();
+    gl.show();
+    ASSERT_TRUE(pumpUntilFrames(gl, 1));
+    EXPECT_EQ(gl.centre[0], 0);
+    EXPECT_EQ(gl.centre[1], 0);
+    EXPECT_EQ(gl.centre[2], 0);
+}
+
+TEST_F(WindowTest, FrameIsClearedToTheScenesBackground) {
+    Fl_Window top(64, 64, "top");
+    RecordingWindow gl(0, 0, 64, 64, "gl");
+    top.end();
+    zt_Scene scene;
+    ASSERT_TRUE(scene.setBackgroundColor(0.3, 0.6, 0.8));
+    gl.setScene(&scene);
+    EXPECT_EQ(gl.getScene(), &scene);
     top.show();
     gl.show();
     ASSERT_TRUE(pumpUntilFrames(gl, 1));

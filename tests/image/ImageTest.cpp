@@ -160,6 +160,33 @@ TEST(Image, ChannelValuesAreClamped) {
     expectPixel(image, 1, 1, {255, 255, 20, 0});
 }
 
+TEST(Image, ColorsConvertByTruncationAndReadBackAsFractions) {
+    zt_Image image(5, 3);
+    zt_Color color(0.2, 0.6, 1.0);
+    ASSERT_TRUE(color.setA(0.5));
+    ASSERT_TRUE(image.setColor(1, 2, color));
+    // 0.2f x 255 = 51.0000008, 0.6f x 255 = 153.000006, 0.5 x 255 = 127.5, all truncated.
+    expectPixel(image, 1, 2, {51, 153, 255, 127});
+    const zt_Color back = image.getColor(1, 2);
+    EXPECT_FLOAT_EQ(back.getR(), 0.2f);
+    EXPECT_FLOAT_EQ(back.getG(), 0.6f);
+    EXPECT_FLOAT_EQ(back.getB(), 1.0f);
+    EXPECT_FLOAT_EQ(back.getA(), 127.0f / 255.0f);
+    // Read back and written again, every channel comes out as it went in.
+    ASSERT_TRUE(image.setColor(0, 0, back));
+    expectPixel(image, 0, 0, {51, 153, 255, 127});
+
+    EXPECT_FALSE(image.setColor(5, 0, color));
+    EXPECT_FALSE(image.setColor(0, -1, color));
+    for (const zt_Color& outside :
+         {image.getColor(5, 0), image.getColor(0, 3), zt_Image().getColor(0, 0)}) {
+        EXPECT_FLOAT_EQ(outside.getR(), 0.0f);
+        EXPECT_FLOAT_EQ(outside.getG(), 0.0f);
+        EXPECT_FLOAT_EQ(outside.getB(), 0.0f);
+        EXPECT_FLOAT_EQ(outside.getA(), 1.0f);
+    }
+}
+
 TEST(Image, FillColorCoversTheWholeStorage) {
     zt_Image image(5, 3);
     image.setUpdate(false);

@@ -19,9 +19,27 @@ ztut_GameWindow::ztut_GameWindow() : frameTimer(60, true) {
     glWindow = std::make_unique<zt_Window>(0, 0, ZTUT_INITIAL_SIZE, ZTUT_INITIAL_SIZE, "ZT Window");
     topWindow->end();
 
+    initPresetMaterials();
+    lightModel.setShape(&light);
+    lightModel.setMaterial(MatWhite);
+    lightModel.getMaterial()->setAmbientDiffuse(1.0, 1.0, 1.0);
+    lightModel.glMoveTo(0.0, 0.0, 0.0);
+    lightModel.glFocus(-1.0, -1.0, -1.0);
+
+    scene.setBlending(true);
+    scene.setCamera(&defaultCamera);
+    scene.addModel(&lightModel);
+    glWindow->setScene(&scene);
+
     fps = 60;
     frameTimer.setSkipMode(true);
     frameTimer.setFrameRate(60);
+
+    defaultCamera.glMoveTo(0.0, 0.0, 100.0);
+    defaultCamera.glFocus(0.0, 0.0, 0.0);
+    defaultCamera.glUpvec(0.0, 1.0, 0.0);
+
+    camera = &defaultCamera;
 }
 
 ztut_GameWindow::~ztut_GameWindow() {
@@ -38,7 +56,13 @@ void ztut_GameWindow::setSize(int width, int height) {
 }
 
 void ztut_GameWindow::setBackgroundColor(double red, double green, double blue) {
-    glWindow->setClearColor(float(red), float(green), float(blue));
+    scene.setBackgroundColor(red, green, blue);
+}
+
+void ztut_GameWindow::setCamera(zt_Model* model) {
+    // The scene's own fallback camera sits at the origin; the game window's is the one to keep.
+    camera = model ? model : &defaultCamera;
+    scene.setCamera(camera);
 }
 
 void ztut_GameWindow::open() {

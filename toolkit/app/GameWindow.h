@@ -3,7 +3,10 @@
 // widget, and a frame loop step that paces, draws and processes window events.
 
 #include "app/FrameTimer.h"
+#include "app/Light.h"
 #include "app/Window.h"
+#include "scene/Model.h"
+#include "scene/Scene.h"
 
 #include <FL/Fl_Window.H>
 
@@ -21,6 +24,11 @@ public:
     void setSize(int width, int height);
     // Background colour of the view, components in 0..1.
     void setBackgroundColor(double red, double green, double blue);
+    // The model the view is drawn from; null returns to the default camera.
+    void setCamera(zt_Model* model);
+    zt_Model* getCamera() const { return camera; }
+    // Enters a model into the scene (a light model into its light list); not owned.
+    void addModel(zt_Model* model) { scene.addModel(model); }
     // Shows the top-level window and the GL widget.
     void open();
     // One frame: paces, draws unless the frame is skipped, processes pending events; false once
@@ -30,13 +38,24 @@ public:
     // The GL widget and the top-level window that holds it.
     zt_Window& widget() { return *glWindow; }
     Fl_Window& window() { return *topWindow; }
+    // The scene the widget draws, with the default light in its light list.
+    zt_Scene& getScene() { return scene; }
+    // The camera at (0, 0, 100) looking at the origin, used until setCamera.
+    zt_Model& getDefaultCamera() { return defaultCamera; }
 
 private:
     // Members go in construction order; frameTimer is destroyed last, after the windows, and
     // restores the timer resolution.
     ztut_FrameTimer frameTimer;
+    zt_Scene scene;
+    // A parallel light shining from the origin along (-1, -1, -1), carried by lightModel.
+    zt_Light light{LIGHT_PARALLEL};
+    zt_Model defaultCamera;
+    zt_Model lightModel;
     std::unique_ptr<Fl_Window> topWindow;
     std::unique_ptr<zt_Window> glWindow;
     // Frames per second; 0 draws every pass without pacing.
     int fps = 60;
+    // The scene's camera; not owned.
+    zt_Model* camera = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "app/Window.h"
 
+#include "scene/Scene.h"
+
 #include <FL/gl.h>
 
 zt_Window::zt_Window(int x, int y, int width, int height, const char* label)
@@ -22,12 +24,6 @@ bool zt_Window::requestDraw(bool paced) {
     return true;
 }
 
-void zt_Window::setClearColor(float red, float green, float blue) {
-    clearColor[0] = red;
-    clearColor[1] = green;
-    clearColor[2] = blue;
-}
-
 void zt_Window::draw() {
     // FLTK resets valid() whenever it made a new context, which then needs its state set up.
     if (!valid()) {
@@ -35,7 +31,8 @@ void zt_Window::draw() {
         afterInitGL();
     }
     beforeFrame();
-    glClearColor(clearColor[0], clearColor[1], clearColor[2], 1.0f);
+    const zt_Color background = scene ? scene->getBackgroundColor() : zt_Color(0.0, 0.0, 0.0);
+    glClearColor(background.getR(), background.getG(), background.getB(), background.getA());
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     afterFrame();
     drawn = true;

@@ -6,6 +6,8 @@
 
 #include <FL/Fl_Gl_Window.H>
 
+class zt_Scene;
+
 class zt_Window : public Fl_Gl_Window, public zt_BaseObject {
 public:
     // Rectangle in pixels relative to the top-level window.
@@ -17,8 +19,9 @@ public:
     // With paced true, marks the widget to be drawn at the next event processing; returns false
     // and does nothing when the widget is not inside a window.
     bool requestDraw(bool paced);
-    // Colour each frame is cleared to, components in 0..1.
-    void setClearColor(float red, float green, float blue);
+    // The scene drawn from now on (not owned; null draws black).
+    void setScene(zt_Scene* newScene) { scene = newScene; }
+    zt_Scene* getScene() const { return scene; }
 
     // The rectangle as last set through the constructor or resizeWindow, in pixels.
     int recordedX() const { return rectX; }
@@ -45,5 +48,5 @@ private:
     int rectWidth;
     int rectHeight;
     bool drawn = false;
-    float clearColor[3] = {0.0f, 0.0f, 0.0f};
+    zt_Scene* scene = nullptr;
 };

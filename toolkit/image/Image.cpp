@@ -323,6 +323,14 @@ bool zt_Image::setA(int x, int y, int value) {
     return setChannel(x, y, ALPHA, value);
 }
 
+bool zt_Image::setColor(int x, int y, const zt_Color& color) {
+    // Truncation with a tiny upward bias; a colour read back with getColor converts to the
+    // same channel values again.
+    const auto channel = [](float c) { return static_cast<int>((c + 1e-8) * 255); };
+    return setRGBA(x, y, channel(color.getR()), channel(color.getG()), channel(color.getB()),
+                   channel(color.getA()));
+}
+
 int zt_Image::getChannel(int x, int y, int channel) const {
     const long offset = pixelOffset(x, y);
     return offset < 0 ? -1 : pixels[offset + channel];
@@ -339,6 +347,18 @@ int zt_Image::getB(int x, int y) const {
 }
 int zt_Image::getA(int x, int y) const {
     return getChannel(x, y, ALPHA);
+}
+
+zt_Color zt_Image::getColor(int x, int y) const {
+    zt_Color color;
+    const long offset = pixelOffset(x, y);
+    if (offset < 0) {
+        color.init();
+        return color;
+    }
+    const unsigned char* p = pixels.get() + offset;
+    color.init(p[RED] / 255.0, p[GREEN] / 255.0, p[BLUE] / 255.0, p[ALPHA] / 255.0);
+    return color;
 }
 
 void zt_Image::fillColor(int r, int g, int b, int a) {

@@ -3,6 +3,7 @@
 // (power-of-two storage, rows bottom-up), with the link to the GL texture made from it.
 
 #include "base/BaseObject.h"
+#include "scene/Color.h"
 
 #include <cstdlib>
 #include <memory>
@@ -67,11 +68,15 @@ public:
     bool setG(int x, int y, int value);
     bool setB(int x, int y, int value);
     bool setA(int x, int y, int value);
+    // Each channel int((component + 1e-8) x 255), clamped, as setRGBA.
+    bool setColor(int x, int y, const zt_Color& color);
     // Channel 0..255, or -1 outside.
     int getR(int x, int y) const;
     int getG(int x, int y) const;
     int getB(int x, int y) const;
     int getA(int x, int y) const;
+    // Each channel / 255; (0, 0, 0, 1) outside.
+    zt_Color getColor(int x, int y) const;
     // Every pixel of the whole storage, beyond the logical image too; nothing when a value
     // lies outside 0..255.
     void fillColor(int r, int g, int b, int a);
