@@ -3,8 +3,10 @@
 #include "audio/AudioStream.h"
 
 #include "base/ErrorService.h"
+#include "scene/Model.h"
 #include "support/AudioFixtures.h"
 
+#include <AL/al.h>
 #include <AL/alc.h>
 #include <gtest/gtest.h>
 
@@ -143,4 +145,40 @@ TEST_F(AudioDevice, WithoutAnyDeviceEverySoundStaysSilent) {
     drum.end();
     bgm.end();
     EXPECT_FALSE(zt_AudioBase::isDeviceReady());
+}
+
+TEST_F(AudioDevice, PolledPositionedSoundMovesTheListenerToItsModel) {
+    // The listener hangs under a moved parent, so its global placement differs from its own.
+    zt_Model parent;
+    parent.glMoveTo(5, 0, -3);
+    zt_Model listener;
+    listener.glMoveTo(0, 100, 400);
+    listener.glVec(0, 0, -1);
+    listener.glUpvec(0, 1, 0);
+    ASSERT_TRUE(listener.setParent(&parent, false));
+    zt_AudioBase::setListenerModel(&listener);
+
+    zt_AudioWavBuffer unpositioned;
+    ASSERT_TRUE(unpositioned.open(wav));
+    unpositioned.play();
+    ALfloat position[3] = {-1, -1, -1};
+    alGetListenerfv(AL_POSITION, position);
+    EXPECT_FLOAT_EQ(position[0], 0.0f) << "only positioned sounds move the listener";
+
+    zt_AudioWavBuffer chime;
+    ASSERT_TRUE(chime.open(wav));
+    chime.setPosition(zt_Vector(0, 0, 0));
+    chime.play();
+    alGetListenerfv(AL_POSITION, position);
+    EXPECT_FLOAT_EQ(position[0], 5.0f);
+    EXPECT_FLOAT_EQ(position[1], 100.0f);
+    EXPECT_FLOAT_EQ(position[2], 397.0f);
+    ALfloat orientation[6] = {};
+    alGetListenerfv(AL_ORIENTATION, orientation);
+    const ALfloat expected[6] = {0, 0, -1, 0, 1, 0};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_NEAR(orientation[i], expected[i], 1e-6) << "component " << i;
+    zt_AudioBase::setListenerModel(nullptr);
+    chime.end();
+    unpositioned.end();
 }

@@ -1,5 +1,7 @@
 #include "audio/AudioBase.h"
 
+#include "scene/Model.h"
+
 #include <AL/al.h>
 #include <AL/alut.h>
 
@@ -131,5 +133,12 @@ void zt_AudioBase::rewindStopped() {
 }
 
 void zt_AudioBase::updateListener() {
-    // LISTENER-WIRING: filled in when zt_Model lands
+    if (!listenerModel) return;
+    const zt_HVector position = listenerModel->getGlobalPosition();
+    const zt_HVector at = listenerModel->getGlobalVec();
+    const zt_HVector up = listenerModel->getGlobalUpvec();
+    alListener3f(AL_POSITION, float(position.x), float(position.y), float(position.z));
+    const ALfloat orientation[6] = {float(at.x), float(at.y), float(at.z),
+                                    float(up.x), float(up.y), float(up.z)};
+    alListenerfv(AL_ORIENTATION, orientation);
 }
