@@ -47,7 +47,7 @@ bool zt_IndexFaceSet::allocate(int faces, int corners, int vertices) {
     edges.clear();
     vertexFaces.clear();
     vertexNormalStale.clear();
-    anyVertexNormalStale = false;
+    staleVertices.clear();
     facePending.clear();
     // Moves recorded on the previous mesh name its vertices, not this one's.
     movedVertices.clear();
@@ -180,9 +180,11 @@ void zt_IndexFaceSet::computeFaceNormal(int face) {
     faceNormals[static_cast<std::size_t>(face)] = toFloat(normal);
     pending = 0;
     if (!vertexNormals.empty()) {
-        for (int k = 0; k < corners; ++k)
-            vertexNormalStale[static_cast<std::size_t>(index[k])] = 1;
-        anyVertexNormalStale = true;
+        for (int k = 0; k < corners; ++k) {
+            auto& stale = vertexNormalStale[static_cast<std::size_t>(index[k])];
+            if (!stale) staleVertices.push_back(index[k]);
+            stale = 1;
+        }
     }
 }
 
@@ -215,13 +217,13 @@ void zt_IndexFaceSet::computeAllVertexNormals() {
         vertexNormals[v] = toFloat(sums[v]);
     }
     vertexNormalStale.assign(static_cast<std::size_t>(vertexCount), 0);
-    anyVertexNormalStale = false;
+    staleVertices.clear();
 }
 
 void zt_IndexFaceSet::recomputeStaleVertexNormals() {
     if (vertexFaces.empty()) buildVertexFaces();
-    for (std::size_t v = 0; v < vertexNormalStale.size(); ++v) {
-        if (!vertexNormalStale[v]) continue;
+    for (const int32_t stale : staleVertices) {
+        const auto v = static_cast<std::size_t>(stale);
         zt_Vector sum;
         for (const int32_t f : vertexFaces[v])
             sum += zt_Vector(faceNormals[static_cast<std::size_t>(f)]);
@@ -229,7 +231,7 @@ void zt_IndexFaceSet::recomputeStaleVertexNormals() {
         vertexNormals[v] = toFloat(sum);
         vertexNormalStale[v] = 0;
     }
-    anyVertexNormalStale = false;
+    staleVertices.clear();
 }
 
 bool zt_IndexFaceSet::setVertexPosition(int id, const zt_Vector& position, int origin) {
@@ -253,7 +255,10 @@ void zt_IndexFaceSet::updateFaceNormals() {
     }
     if (!positionsMoved) return;
     if (vertexFaces.empty()) buildVertexFaces();
-    std::fill(facePending.begin(), facePending.end(), 1);
+    // Outside a pass every pending byte is clear; mark just the faces this pass owes.
+    for (const int32_t v : movedVertices)
+        for (const int32_t f : vertexFaces[static_cast<std::size_t>(v)])
+            facePending[static_cast<std::size_t>(f)] = 1;
     for (const int32_t v : movedVertices) {
         for (const int32_t f : vertexFaces[static_cast<std::size_t>(v)])
             computeFaceNormal(f);
@@ -271,7 +276,7 @@ void zt_IndexFaceSet::updateVertexNormals() {
     }
     if (positionsMoved) updateFaceNormals();
     // Also after a flat update has already taken the moves: it left these vertices stale.
-    if (anyVertexNormalStale) recomputeStaleVertexNormals();
+    if (!staleVertices.empty()) recomputeStaleVertexNormals();
 }
 
 void zt_IndexFaceSet::updateNormals() {

@@ -106,9 +106,9 @@ private:
     std::vector<std::vector<int32_t>> vertexFaces;
     bool positionsMoved = true;
     std::vector<uint8_t> vertexNormalStale;
-    // True while any vertex normal stale byte is set, so that a flat update between moves and a
-    // smooth one does not leave vertex normals behind.
-    bool anyVertexNormalStale = false;
+    // The vertices whose stale byte is set, so that an update after a few moves touches only
+    // them; kept across a flat update so that the next smooth one still finds them.
+    std::vector<int32_t> staleVertices;
     std::vector<uint8_t> facePending;
     std::vector<int32_t> movedVertices;
     // Per vertex: 1 while it is in movedVertices, so that recording a move stays constant time.
