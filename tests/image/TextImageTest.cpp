@@ -1,6 +1,7 @@
 #include "image/TextImage.h"
 
 #include "base/ErrorService.h"
+#include "platform/Platform.h"
 
 #include <gtest/gtest.h>
 
@@ -134,6 +135,41 @@ TEST(TextImageFont, DefaultsAndFailedOpens) {
     EXPECT_EQ(pendingReports()[1].methodName, "openFont");
     EXPECT_EQ(pendingReports()[2].methodName, "loadUniStr");
     std::remove(notAFont.c_str());
+    clearReports();
+    setReportMode(REPORT_OFF);
+}
+
+TEST(TextImageFont, TruncatedFontFilesFailOrDropTheirGlyphs) {
+    setReportMode(REPORT_STDERR_QUEUED);
+    const std::string font = zt_platform::resolveFontPath(GAME_FONT);
+    std::FILE* in = std::fopen(font.c_str(), "rb");
+    ASSERT_NE(in, nullptr) << font;
+    std::vector<char> bytes(size_t(1) << 21);
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), in));
+    std::fclose(in);
+    const zt_UniStr codes = codesOf(u"ab\u3042");
+    for (size_t length : {size_t(12), size_t(4096), bytes.size() / 2}) {
+        const std::string path =
+            std::string(ZT_BINARY_DIR) + "/text_image_truncated_" + std::to_string(length) + ".ttf";
+        std::FILE* out = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(out, nullptr);
+        std::fwrite(bytes.data(), 1, std::min(length, bytes.size()), out);
+        std::fclose(out);
+        zt_TextImage image;
+        image.setResolution(96);
+        image.setPointSize(36);
+        clearReports();
+        if (image.openFont(path)) {
+            // Whatever the face still holds is laid out; a glyph it cannot load is dropped.
+            EXPECT_TRUE(image.loadUniStr(&codes)) << length;
+            EXPECT_LE(image.getCharCount(), 3);
+            for (const zt_Report& r : pendingReports())
+                EXPECT_EQ(r.className, "zt_TextImage");
+        } else {
+            EXPECT_FALSE(image.loadUniStr(&codes));
+        }
+        std::remove(path.c_str());
+    }
     clearReports();
     setReportMode(REPORT_OFF);
 }

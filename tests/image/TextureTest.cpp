@@ -86,7 +86,7 @@ TEST_F(TextureTest, NewRectangleShowsTheWholePictureOnTwoByTwo) {
     EXPECT_EQ(texture.getTextureFunction(), TEXFUNC_MODULATE);
     EXPECT_EQ(texture.getFilterMode(), FILTER_NEAREST);
     EXPECT_EQ(texture.getMaterialMode(), 2);
-    EXPECT_EQ(texture.getPalette() != nullptr, true);
+    EXPECT_NE(texture.getPalette(), nullptr);
     EXPECT_TRUE(pendingReports().empty());
 
     zt_Texture base;

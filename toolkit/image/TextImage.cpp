@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <tuple>
@@ -28,7 +29,7 @@ constexpr size_t MAX_LAYOUT_BYTES = size_t(256) << 20;
 constexpr size_t MAX_CACHE_BYTES = size_t(256) << 20;
 
 // Cached glyphs are told apart by (glyph index, code, face, bold strength, size, resolution).
-using GlyphKey = std::tuple<unsigned, int32_t, FT_Face, int, int, int>;
+using GlyphKey = std::tuple<unsigned, int32_t, uintptr_t, int, int, int>;
 
 struct CachedGlyph {
     int xMin = 0, yMin = 0, xMax = 0, yMax = 0;
@@ -148,7 +149,8 @@ enum class GlyphResult { LOADED, FAILED, TOO_LARGE };
 GlyphResult loadGlyph(const LayoutSettings& s, unsigned glyphIndex, int32_t code,
                       size_t& layoutBytes, const CachedGlyph*& result) {
     FontSystem& fonts = FontSystem::instance();
-    const GlyphKey key{glyphIndex, code, s.face, s.bold, s.pointSize, s.resolution};
+    const GlyphKey key{glyphIndex, code,        reinterpret_cast<uintptr_t>(s.face),
+                       s.bold,     s.pointSize, s.resolution};
     const auto found = fonts.glyphs.find(key);
     if (found != fonts.glyphs.end()) {
         result = &found->second;
