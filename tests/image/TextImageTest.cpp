@@ -1,0 +1,609 @@
+#include "image/TextImage.h"
+
+#include "base/ErrorService.h"
+#include "platform/Platform.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A Windows font path that does not exist here: it resolves to the installed Japanese font.
+const char* const GAME_FONT = "C:/WINDOWS/Fonts/Meiryo.ttc";
+// The game's two lines as Shift_JIS bytes: "スコア: 256 \n" and "円周率: 3.140000".
+const char* const SCORE_LINE = "\x83\x58\x83\x52\x83\x41: 256 \n";
+const char* const PI_LINE = "\x89\x7e\x8e\xfc\x97\xa6: 3.140000";
+
+zt_UniStr codesOf(const std::u16string& text) {
+    zt_UniStr s;
+    for (char16_t c : text)
+        s.appendCode(c);
+    return s;
+}
+
+struct Rgba {
+    int r, g, b, a;
+    bool operator==(const Rgba& o) const { return r == o.r && g == o.g && b == o.b && a == o.a; }
+};
+
+Rgba pixel(const zt_Image& image, int x, int y) {
+    return {image.getR(x, y), image.getG(x, y), image.getB(x, y), image.getA(x, y)};
+}
+
+std::vector<Rgba> pixelsOf(const zt_Image& image) {
+    std::vector<Rgba> all;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            all.push_back(pixel(image, x, y));
+    return all;
+}
+
+bool insideAnyCharBox(const zt_TextImage& image, int x, int y) {
+    for (int i = 0; i < image.getCharCount(); ++i) {
+        const zt_TextBox b = image.getCharBox(i);
+        if (x >= b.x && y >= b.y && x < b.x + b.width && y < b.y + b.height) return true;
+    }
+    return false;
+}
+
+class TextImageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setReportMode(REPORT_STDERR_QUEUED);
+        clearReports();
+        zt_TextImage::setGlyphCacheMode(false);
+        ASSERT_TRUE(text.openFont(GAME_FONT));
+        text.setResolution(96);
+        text.setPointSize(36);
+    }
+    void TearDown() override {
+        zt_TextImage::setGlyphCacheMode(false);
+        clearReports();
+        setReportMode(REPORT_OFF);
+    }
+
+    // Lays out text and returns whether it succeeded.
+    bool layout(const std::u16string& s) {
+        const zt_UniStr codes = codesOf(s);
+        return text.loadUniStr(&codes);
+    }
+
+    // The width of the single character c laid out alone.
+    int widthOf(char16_t c) {
+        EXPECT_TRUE(layout(std::u16string(1, c)));
+        return text.getCharBox(0).width;
+    }
+
+    void expectOnlyReport(const char* method, int code) {
+        ASSERT_EQ(pendingReports().size(), 1u);
+        EXPECT_EQ(pendingReports().front().className, "zt_TextImage");
+        EXPECT_EQ(pendingReports().front().methodName, method);
+        EXPECT_EQ(pendingReports().front().code, code);
+        EXPECT_EQ(pendingReports().front().message, "");
+        clearReports();
+    }
+
+    zt_TextImage text;
+};
+
+} // namespace
+
+// ---- fonts ---------------------------------------------------------------------------------
+
+TEST(TextImageFont, DefaultsAndFailedOpens) {
+    setReportMode(REPORT_STDERR_QUEUED);
+    clearReports();
+    zt_TextImage image;
+    EXPECT_EQ(image.getObjectType(), TYPE_TEXTIMAGE);
+    EXPECT_EQ(image.getResolution(), 48);
+    EXPECT_EQ(image.getPointSize(), 48);
+    EXPECT_EQ(image.getBoldStrength(), 1);
+    EXPECT_TRUE(image.getSmoothMode());
+    EXPECT_EQ(image.getAlignment(), ALIGN_LEFT);
+    EXPECT_EQ(image.getSendMode(), SEND_ALL);
+    EXPECT_EQ(image.getTextColor(), zt_Color(1, 1, 1));
+    EXPECT_EQ(image.getBackgroundColor(), zt_Color(0, 0, 0));
+    EXPECT_FALSE(zt_TextImage::getGlyphCacheMode());
+
+    // Without a font nothing is laid out.
+    const zt_UniStr a = codesOf(u"a");
+    EXPECT_FALSE(image.loadUniStr(&a));
+    ASSERT_EQ(pendingReports().size(), 1u);
+    EXPECT_EQ(pendingReports().front().methodName, "loadUniStr");
+    EXPECT_EQ(pendingReports().front().code, 1);
+    EXPECT_EQ(image.getWidth(), 0);
+    clearReports();
+
+    // A relative path that does not exist, and a file that is not a font.
+    EXPECT_FALSE(image.openFont("no_such_folder/no_such_font.ttf"));
+    const std::string notAFont = std::string(ZT_BINARY_DIR) + "/text_image_not_a_font.ttf";
+    std::FILE* f = std::fopen(notAFont.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("this is not a TrueType font, only some text\n", f);
+    std::fclose(f);
+    EXPECT_TRUE(image.openFont(GAME_FONT));
+    EXPECT_FALSE(image.openFont(notAFont));
+    EXPECT_FALSE(image.hasFont()) << "a failed open leaves no font, even after a good one";
+    EXPECT_FALSE(image.loadUniStr(&a));
+    ASSERT_EQ(pendingReports().size(), 3u);
+    EXPECT_EQ(pendingReports()[0].methodName, "openFont");
+    EXPECT_EQ(pendingReports()[1].methodName, "openFont");
+    EXPECT_EQ(pendingReports()[2].methodName, "loadUniStr");
+    std::remove(notAFont.c_str());
+    clearReports();
+    setReportMode(REPORT_OFF);
+}
+
+TEST(TextImageFont, TruncatedFontFilesFailOrDropTheirGlyphs) {
+    setReportMode(REPORT_STDERR_QUEUED);
+    const std::string font = zt_platform::resolveFontPath(GAME_FONT);
+    std::FILE* in = std::fopen(font.c_str(), "rb");
+    ASSERT_NE(in, nullptr) << font;
+    std::vector<char> bytes(size_t(1) << 21);
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), in));
+    std::fclose(in);
+    const zt_UniStr codes = codesOf(u"ab\u3042");
+    for (size_t length : {size_t(12), size_t(4096), bytes.size() / 2}) {
+        const std::string path =
+            std::string(ZT_BINARY_DIR) + "/text_image_truncated_" + std::to_string(length) + ".ttf";
+        std::FILE* out = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(out, nullptr);
+        std::fwrite(bytes.data(), 1, std::min(length, bytes.size()), out);
+        std::fclose(out);
+        zt_TextImage image;
+        image.setResolution(96);
+        image.setPointSize(36);
+        clearReports();
+        if (image.openFont(path)) {
+            // Whatever the face still holds is laid out; a glyph it cannot load is dropped.
+            EXPECT_TRUE(image.loadUniStr(&codes)) << length;
+            EXPECT_LE(image.getCharCount(), 3);
+            for (const zt_Report& r : pendingReports())
+                EXPECT_EQ(r.className, "zt_TextImage");
+        } else {
+            EXPECT_FALSE(image.loadUniStr(&codes));
+        }
+        std::remove(path.c_str());
+    }
+    clearReports();
+    setReportMode(REPORT_OFF);
+}
+
+TEST_F(TextImageTest, UnreadableTextFileReports) {
+    EXPECT_FALSE(text.loadStrFile("no_such_folder/no_such_text.txt", TEXT_CODE_SJIS));
+    bool filed = false;
+    for (const zt_Report& r : pendingReports())
+        filed |= r.className == "zt_TextImage" && r.methodName == "loadStrFile" && r.code == 1;
+    EXPECT_TRUE(filed);
+    clearReports();
+
+    const std::string path = std::string(ZT_BINARY_DIR) + "/text_image_lines.txt";
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs(SCORE_LINE, f);
+    std::fputs(PI_LINE, f);
+    std::fclose(f);
+    EXPECT_TRUE(text.loadStrFile(path, TEXT_CODE_SJIS));
+    EXPECT_EQ(text.getLineCount(), 2);
+    EXPECT_EQ(text.getCharCount(), 9 + 13);
+    std::remove(path.c_str());
+}
+
+// ---- layout --------------------------------------------------------------------------------
+
+TEST_F(TextImageTest, SpacesAdvanceByHalfAndWholeUnitAt96Dpi36Points) {
+    // 96 dpi, 36 pt: 48 pixels per em, unit 36; a space moves 18, an ideographic space 36.
+    const int a = widthOf(u'a');
+    const int b = widthOf(u'b');
+    ASSERT_GT(a, 0);
+    for (int spacing : {0, 3}) {
+        text.setCharSpacing(spacing);
+        ASSERT_TRUE(layout(u"a b"));
+        ASSERT_EQ(text.getCharCount(), 3);
+        EXPECT_EQ(text.getCharBox(1).x, a + spacing);
+        EXPECT_EQ(text.getCharBox(2).x, a + spacing + 18 + spacing);
+        EXPECT_EQ(text.getLineBox(0).width, a + spacing + 18 + spacing + b);
+        EXPECT_EQ(text.getWidth(), a + 18 + b + 2 * spacing);
+
+        ASSERT_TRUE(layout(u"a\u3000b"));
+        EXPECT_EQ(text.getCharBox(2).x, a + spacing + 36 + spacing);
+        ASSERT_TRUE(layout(u"ab"));
+        EXPECT_EQ(text.getCharBox(1).x, a + spacing) << "ink boxes follow at the spacing";
+    }
+}
+
+TEST_F(TextImageTest, LinesStackAndAlignWithinMargins) {
+    const int a = widthOf(u'a');
+    const int b = widthOf(u'b');
+    const int c = widthOf(u'c');
+    ASSERT_TRUE(layout(u"ab"));
+    const int h0 = text.getLineBox(0).height;
+    ASSERT_TRUE(layout(u"c"));
+    const int h1 = text.getLineBox(0).height;
+    const int wide = a + b;
+
+    text.setMargins(3, 4, 5, 6);
+    text.setLineSpacing(2);
+    struct Case {
+        int align;
+        int narrowX;
+    };
+    const Case cases[] = {
+        {ALIGN_LEFT, 5}, {ALIGN_CENTER, 5 + (wide - c) / 2}, {ALIGN_RIGHT, 5 + wide - c}};
+    for (const Case& k : cases) {
+        text.setAlignment(k.align);
+        ASSERT_TRUE(layout(u"ab\nc"));
+        ASSERT_EQ(text.getLineCount(), 2);
+        EXPECT_EQ(text.getLineCharCount(0), 2);
+        EXPECT_EQ(text.getLineCharCount(1), 1);
+        EXPECT_EQ(text.getWidestLine(), wide);
+        EXPECT_EQ(text.getTallestLine(), std::max(h0, h1));
+        const zt_TextBox first = text.getLineBox(0), second = text.getLineBox(1);
+        EXPECT_EQ(first.x, 5);
+        EXPECT_EQ(first.y, 3);
+        EXPECT_EQ(first.width, wide);
+        EXPECT_EQ(second.x, k.narrowX) << "alignment " << k.align;
+        EXPECT_EQ(second.y, 3 + h0 + 2);
+        EXPECT_EQ(text.getCharBox(2).x, k.narrowX);
+        EXPECT_EQ(text.getCharLine(2), 1);
+        EXPECT_EQ(text.getWidth(), 5 + 6 + wide);
+        EXPECT_EQ(text.getHeight(), 3 + h0 + 2 + h1 + 4);
+    }
+
+    // A minimum width widens the area that lines are aligned in.
+    text.setMinWidth(wide + 40);
+    text.setAlignment(ALIGN_RIGHT);
+    ASSERT_TRUE(layout(u"ab\nc"));
+    EXPECT_EQ(text.getLineBox(0).x, 5 + 40);
+    EXPECT_EQ(text.getWidth(), 5 + 6 + wide + 40);
+}
+
+TEST_F(TextImageTest, LineFeedsMakeLinesAndEmptyLinesTakeTheirHeight) {
+    text.setEmptyLineHeight(10);
+    text.setLineSpacing(2);
+    ASSERT_TRUE(layout(u"a\n\nb"));
+    ASSERT_EQ(text.getLineCount(), 3);
+    EXPECT_EQ(text.getLineCharCount(1), 0);
+    EXPECT_EQ(text.getLineBox(1).height, 0);
+    EXPECT_EQ(text.getLineBox(1).width, 0);
+    EXPECT_EQ(text.getLineBox(1).y, text.getLineBox(0).height + 2);
+    EXPECT_EQ(text.getLineBox(2).y, text.getLineBox(1).y + 10 + 2);
+    EXPECT_EQ(text.getCharLine(1), 2);
+
+    ASSERT_TRUE(layout(u"abc\n"));
+    EXPECT_EQ(text.getLineCount(), 1) << "a final line feed starts no line";
+    ASSERT_TRUE(layout(u"a\rb"));
+    EXPECT_EQ(text.getLineCount(), 1);
+    EXPECT_EQ(text.getCharCount(), 3) << "a carriage return stays a character";
+
+    ASSERT_TRUE(layout(u""));
+    EXPECT_EQ(text.getWidth(), 0);
+    EXPECT_EQ(text.getHeight(), 0);
+    EXPECT_EQ(text.getLineCount(), 0);
+    EXPECT_EQ(text.getTallestLine(), -1);
+    const zt_TextBox none = text.getLineBox(0);
+    EXPECT_EQ(none.x, -1);
+    EXPECT_EQ(none.height, -1);
+    EXPECT_EQ(text.getLineCharCount(0), 0);
+    EXPECT_TRUE(pendingReports().empty());
+}
+
+TEST_F(TextImageTest, StoredTextIsKeptAndLaidOutAgain) {
+    ASSERT_TRUE(layout(u"ab\nc"));
+    const std::vector<Rgba> first = pixelsOf(text);
+    EXPECT_TRUE(text.loadUniStr());
+    EXPECT_EQ(text.getText().getCodeCount(), 4);
+    EXPECT_EQ(pixelsOf(text), first);
+    EXPECT_TRUE(text.loadUniStr(&text.getText())) << "its own text given back";
+    EXPECT_EQ(text.getText().getCodeCount(), 4);
+}
+
+// ---- pixels --------------------------------------------------------------------------------
+
+TEST_F(TextImageTest, CoverageBlendsTextOverBackgroundByTheColourTable) {
+    ASSERT_TRUE(text.setBackgroundColor(0, 0, 0, 0.5));
+    ASSERT_TRUE(layout(u"Ag\u3042"));
+    ASSERT_GT(text.getWidth(), 0);
+    int full = 0, partial = 0;
+    for (int y = 0; y < text.getHeight(); ++y)
+        for (int x = 0; x < text.getWidth(); ++x) {
+            const Rgba p = pixel(text, x, y);
+            if (!insideAnyCharBox(text, x, y)) {
+                ASSERT_EQ(p, (Rgba{0, 0, 0, 128})) << x << "," << y;
+                continue;
+            }
+            // White over black: r, g and b are the coverage u (256u/255 truncated is u below
+            // 255), alpha is 128 + 128u/255 truncated, 255 at full coverage.
+            ASSERT_EQ(p.g, p.r);
+            ASSERT_EQ(p.b, p.r);
+            const int u = p.r;
+            ASSERT_EQ(p.a, u == 255 ? 255 : static_cast<int>(128 + 128.0 * u / 255)) << "u " << u;
+            full += u == 255;
+            partial += u > 0 && u < 255;
+        }
+    EXPECT_GT(full, 0);
+    EXPECT_GT(partial, 0);
+}
+
+TEST_F(TextImageTest, SmoothOffThresholdsCoverageAt129) {
+    ASSERT_TRUE(layout(u"Ag\u3042"));
+    const std::vector<Rgba> smooth = pixelsOf(text);
+    text.setSmoothMode(false);
+    ASSERT_TRUE(layout(u"Ag\u3042"));
+    const std::vector<Rgba> sharp = pixelsOf(text);
+    ASSERT_EQ(sharp.size(), smooth.size());
+    int painted = 0;
+    for (size_t i = 0; i < smooth.size(); ++i) {
+        // On opaque black, white text's red channel is the coverage itself.
+        const Rgba want = smooth[i].r >= 129 ? Rgba{255, 255, 255, 255} : Rgba{0, 0, 0, 255};
+        ASSERT_EQ(sharp[i], want) << "coverage " << smooth[i].r;
+        painted += smooth[i].r >= 129;
+    }
+    EXPECT_GT(painted, 0);
+}
+
+TEST_F(TextImageTest, ShadowIsDrawnAtItsOffsetUnderTheText) {
+    ASSERT_TRUE(layout(u"A"));
+    const zt_Image plain = text;
+    const zt_TextBox glyph = text.getCharBox(0);
+    const int w = plain.getWidth(), h = plain.getHeight();
+    const auto coverage = [&](int x, int y) {
+        return x >= 0 && y >= 0 && x < w && y < h ? plain.getR(x, y) : 0;
+    };
+    ASSERT_TRUE(text.setShadowColor(0, 0, 1, 1));
+    text.setShadowMode(true);
+    struct Case {
+        int sx, sy;
+    };
+    for (const Case& k : {Case{2, 2}, Case{-2, 0}, Case{0, 3}, Case{-1, -4}}) {
+        text.setShadowOffset(k.sx, k.sy);
+        ASSERT_TRUE(layout(u"A"));
+        const zt_TextBox box = text.getCharBox(0);
+        EXPECT_EQ(box.width, glyph.width + std::abs(k.sx));
+        EXPECT_EQ(box.height, glyph.height + std::abs(k.sy));
+        ASSERT_EQ(text.getWidth(), w + std::abs(k.sx));
+        ASSERT_EQ(text.getHeight(), h + std::abs(k.sy));
+        const int shadowX = std::max(k.sx, 0), shadowY = std::max(k.sy, 0);
+        const int textX = std::max(-k.sx, 0), textY = std::max(-k.sy, 0);
+        for (int y = 0; y < text.getHeight(); ++y)
+            for (int x = 0; x < text.getWidth(); ++x) {
+                const int t = coverage(x - textX, y - textY);
+                const int s = coverage(x - shadowX, y - shadowY);
+                Rgba want{0, 0, 0, 255};
+                if (t > 0)
+                    want = Rgba{t, t, t, 255};
+                else if (s > 0)
+                    want = Rgba{0, 0, s, 255};
+                ASSERT_EQ(pixel(text, x, y), want)
+                    << "offset " << k.sx << "," << k.sy << " at " << x << "," << y;
+            }
+    }
+
+    // Between characters the pen also moves by the shadow's width.
+    text.setShadowOffset(-2, 0);
+    ASSERT_TRUE(layout(u"AA"));
+    EXPECT_EQ(text.getCharBox(1).x, w + 2);
+}
+
+TEST_F(TextImageTest, GameLinesRenderInsideTheirLineBoxes) {
+    // The text sprite's look: 96 dpi, centred white text on half-transparent black.
+    zt_UniStr game;
+    game.convertFrom(SCORE_LINE, TEXT_CODE_SJIS);
+    game.convertFrom(PI_LINE, TEXT_CODE_SJIS);
+    ASSERT_TRUE(text.setBackgroundColor(0, 0, 0, 0.5));
+    text.setAlignment(ALIGN_CENTER);
+    ASSERT_TRUE(text.loadUniStr(&game));
+    EXPECT_TRUE(pendingReports().empty());
+    ASSERT_EQ(text.getLineCount(), 2);
+    EXPECT_EQ(text.getLineCharCount(0), 9);
+    EXPECT_EQ(text.getLineCharCount(1), 13);
+    const zt_TextBox score = text.getLineBox(0), pi = text.getLineBox(1);
+    EXPECT_EQ(text.getWidth(), std::max(score.width, pi.width));
+    EXPECT_EQ(text.getHeight(), score.height + pi.height);
+    // A 48-pixel em: kana and kanji lines are a little under and over one em tall.
+    EXPECT_GT(score.height, 30);
+    EXPECT_LT(score.height, 70);
+    EXPECT_GT(score.width, 4 * 30);
+    EXPECT_GT(pi.width, score.width);
+
+    int ink[2] = {0, 0};
+    for (int y = 0; y < text.getHeight(); ++y)
+        for (int x = 0; x < text.getWidth(); ++x) {
+            const Rgba p = pixel(text, x, y);
+            if (!insideAnyCharBox(text, x, y)) {
+                ASSERT_EQ(p, (Rgba{0, 0, 0, 128}));
+                continue;
+            }
+            if (p.r < 200) continue;
+            for (int n = 0; n < 2; ++n) {
+                const zt_TextBox b = text.getLineBox(n);
+                if (x >= b.x && x < b.x + b.width && y >= b.y && y < b.y + b.height) ++ink[n];
+            }
+        }
+    EXPECT_GT(ink[0], 500);
+    EXPECT_GT(ink[1], 500);
+}
+
+TEST_F(TextImageTest, GlyphCacheOnAndOffGiveTheSamePixels) {
+    zt_UniStr game;
+    game.convertFrom(SCORE_LINE, TEXT_CODE_SJIS);
+    game.convertFrom(PI_LINE, TEXT_CODE_SJIS);
+    ASSERT_TRUE(text.loadUniStr(&game));
+    EXPECT_EQ(zt_TextImage::getGlyphCacheSize(), 0) << "emptied after a layout while off";
+    const std::vector<Rgba> uncached = pixelsOf(text);
+    const int width = text.getWidth();
+
+    zt_TextImage::setGlyphCacheMode(true);
+    ASSERT_TRUE(text.loadUniStr(&game));
+    const int cached = zt_TextImage::getGlyphCacheSize();
+    // Fewer entries than characters: the repeated 0 and space are one glyph each.
+    EXPECT_GT(cached, 10);
+    EXPECT_LT(cached, 22);
+    EXPECT_EQ(pixelsOf(text), uncached);
+    ASSERT_TRUE(text.loadUniStr(&game));
+    EXPECT_EQ(zt_TextImage::getGlyphCacheSize(), cached) << "served from the cache";
+    EXPECT_EQ(pixelsOf(text), uncached);
+
+    // Another size misses the cache and draws differently.
+    text.setPointSize(18);
+    ASSERT_TRUE(text.loadUniStr(&game));
+    EXPECT_EQ(zt_TextImage::getGlyphCacheSize(), 2 * cached);
+    EXPECT_LT(text.getWidth(), width);
+}
+
+// ---- sending -------------------------------------------------------------------------------
+
+TEST_F(TextImageTest, SendModesCopyCharactersStepByStep) {
+    ASSERT_TRUE(layout(u"ab\ncd"));
+    const std::vector<Rgba> whole = pixelsOf(text);
+    const Rgba background{0, 0, 0, 255};
+    EXPECT_EQ(text.getSentCount(), 4);
+    EXPECT_FALSE(text.sendNext()) << "everything was sent";
+    EXPECT_FALSE(text.sendAll());
+
+    text.setSendMode(SEND_CHAR);
+    ASSERT_TRUE(layout(u"ab\ncd"));
+    EXPECT_EQ(text.getSentCount(), 0);
+    for (const Rgba& p : pixelsOf(text))
+        ASSERT_EQ(p, background);
+    EXPECT_FALSE(text.restartSend()) << "nothing sent yet";
+    ASSERT_TRUE(text.sendNext());
+    EXPECT_EQ(text.getSentCount(), 1);
+    const zt_TextBox a = text.getCharBox(0);
+    int painted = 0;
+    for (int y = 0; y < text.getHeight(); ++y)
+        for (int x = 0; x < text.getWidth(); ++x) {
+            const bool inA = x >= a.x && x < a.x + a.width && y >= a.y && y < a.y + a.height;
+            const Rgba want = inA ? whole[size_t(y) * text.getWidth() + x] : background;
+            ASSERT_EQ(pixel(text, x, y), want);
+            painted += inA && !(want == background);
+        }
+    EXPECT_GT(painted, 0);
+    EXPECT_TRUE(text.sendAll());
+    EXPECT_EQ(text.getSentCount(), 4);
+    EXPECT_EQ(pixelsOf(text), whole);
+    EXPECT_FALSE(text.sendNext());
+
+    EXPECT_TRUE(text.restartSend());
+    EXPECT_EQ(text.getSentCount(), 0);
+    for (const Rgba& p : pixelsOf(text))
+        ASSERT_EQ(p, background);
+
+    text.setSendMode(SEND_LINE);
+    EXPECT_TRUE(text.sendNext());
+    EXPECT_EQ(text.getSentCount(), 2) << "the whole first line";
+    EXPECT_TRUE(text.sendNext());
+    EXPECT_EQ(text.getSentCount(), 4);
+    EXPECT_EQ(pixelsOf(text), whole);
+    EXPECT_FALSE(text.sendNext());
+
+    text.setSendMode(7);
+    EXPECT_TRUE(text.restartSend());
+    EXPECT_FALSE(text.sendNext()) << "unknown send mode";
+
+    // In send mode all the character images are gone, so a restart lays the text out anew.
+    text.setSendMode(SEND_ALL);
+    ASSERT_TRUE(layout(u"ab\ncd"));
+    EXPECT_TRUE(text.restartSend());
+    EXPECT_EQ(text.getSentCount(), 4);
+    EXPECT_EQ(pixelsOf(text), whole);
+}
+
+// ---- hostile input -------------------------------------------------------------------------
+
+TEST_F(TextImageTest, SizesTheFaceCannotTakeFailWithTheImageKept) {
+    ASSERT_TRUE(layout(u"ab"));
+    const int width = text.getWidth();
+    struct Case {
+        int points, dpi;
+    };
+    for (const Case& k : {Case{100000, 96}, Case{INT_MAX, 96}, Case{0, 96}, Case{-36, 96},
+                          Case{36, 0}, Case{36, -96}, Case{36, INT_MAX}}) {
+        text.setPointSize(k.points);
+        text.setResolution(k.dpi);
+        EXPECT_FALSE(layout(u"ab")) << k.points << " pt at " << k.dpi << " dpi";
+        expectOnlyReport("loadUniStr", 2);
+        EXPECT_EQ(text.getWidth(), width);
+        EXPECT_EQ(text.getCharCount(), 2);
+    }
+}
+
+TEST_F(TextImageTest, OversizedLayoutsFailWithTheImageKept) {
+    ASSERT_TRUE(layout(u"ab"));
+    const int width = text.getWidth();
+    const auto expectRefused = [&](const char* what) {
+        EXPECT_FALSE(layout(u"ab\ncd")) << what;
+        expectOnlyReport("loadUniStr", 3);
+        EXPECT_EQ(text.getWidth(), width) << what;
+        EXPECT_EQ(text.getLineCount(), 1) << what;
+    };
+    text.setCharSpacing(INT_MAX);
+    expectRefused("character spacing");
+    text.setCharSpacing(0);
+    text.setMargins(0, 0, INT_MAX, INT_MAX);
+    expectRefused("margins");
+    text.setMargins(0, 0, 0, 0);
+    text.setLineSpacing(INT_MAX);
+    expectRefused("line spacing");
+    text.setLineSpacing(0);
+    text.setShadowMode(true);
+    text.setShadowOffset(INT_MIN, INT_MIN);
+    expectRefused("shadow offset");
+    text.setShadowOffset(0, 0);
+    text.setShadowMode(false);
+    text.setMinWidth(ZT_TEXT_IMAGE_MAX_SIDE + 1);
+    expectRefused("minimum width");
+    text.setMinWidth(0);
+
+    // Negative spacing pulls characters left of the image: they are left undrawn.
+    const int a = widthOf(u'a');
+    text.setCharSpacing(-200);
+    EXPECT_TRUE(layout(u"abc"));
+    EXPECT_EQ(text.getCharBox(1).x, a - 200);
+    EXPECT_EQ(text.getWidth(), 0) << "the line is narrower than nothing";
+    EXPECT_TRUE(pendingReports().empty());
+}
+
+TEST_F(TextImageTest, OverBoldGlyphsAreLeftOutAndReported) {
+    text.setBoldStrength(64 * 100000);
+    EXPECT_TRUE(layout(u"ab"));
+    EXPECT_EQ(text.getCharCount(), 0);
+    ASSERT_EQ(pendingReports().size(), 2u);
+    EXPECT_EQ(pendingReports()[0].methodName, "LayoutGlyohs");
+    EXPECT_EQ(pendingReports()[0].code, 4);
+    clearReports();
+
+    // A moderate strength makes strokes wider.
+    text.setBoldStrength(1);
+    const int plain = widthOf(u'l');
+    text.setBoldStrength(64 * 3);
+    EXPECT_GT(widthOf(u'l'), plain);
+}
+
+TEST_F(TextImageTest, RandomCodeUnitsLayOutWithinBounds) {
+    std::mt19937 random(1234);
+    std::uniform_int_distribution<int32_t> any(INT_MIN, INT_MAX);
+    std::uniform_int_distribution<int32_t> unit(0, 0xFFFF);
+    zt_UniStr codes;
+    for (int i = 0; i < 600; ++i) {
+        codes.appendCode(i % 3 == 0 ? any(random) : unit(random));
+        if (i % 40 == 39) codes.appendCode(10);
+    }
+    codes.appendCode(0);
+    int lineFeeds = 0;
+    for (int32_t code : codes.getCodes())
+        lineFeeds += code == 10;
+    text.setPointSize(12);
+    ASSERT_TRUE(text.loadUniStr(&codes));
+    EXPECT_EQ(text.getLineCount(), lineFeeds + 1);
+    EXPECT_EQ(text.getCharCount(), codes.getCodeCount() - lineFeeds)
+        << "unmapped codes draw glyph 0";
+    EXPECT_LE(text.getWidth(), ZT_TEXT_IMAGE_MAX_SIDE);
+    EXPECT_LE(text.getHeight(), ZT_TEXT_IMAGE_MAX_SIDE);
+    EXPECT_TRUE(pendingReports().empty());
+}
