@@ -1,5 +1,10 @@
-// The game's entry: opens the game window and runs the frame loop until the window is closed.
+// The game's entry: opens the game window, builds the scene and the sounds, and runs the frame
+// loop until the window is closed; everything is torn down in reverse order of construction.
+#include "GameState.h"
+
 #include "app/GameWindow.h"
+
+#include <FL/fl_ask.H>
 
 int main() {
     ztut_GameWindow window;
@@ -7,9 +12,15 @@ int main() {
     window.setBackgroundColor(0.3, 0.6, 0.8);
     window.open();
 
+    GameState game;
+    setupScene(game, window);
+    // The alert texts are shown as they stand.
+    setupSounds(game, [](const char* text) { fl_alert("%s", text); });
+
     if (window.update()) {
         do {
-            // The frame step runs here, once per update, between event processing passes.
+            // The frame step, frameStep(game, window), runs here once the game window answers
+            // key statuses as a ztut_KeySource.
         } while (window.update());
     }
     return 0;

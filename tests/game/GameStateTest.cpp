@@ -1,0 +1,218 @@
+// The game's set-up phases: the scene as the frame step finds it, and the sounds opened from the
+// program's folder with an alert for each one that is missing.
+#include "GameState.h"
+#include "FrameStep.h"
+
+#include "support/AudioFixtures.h"
+#include "support/GameKeyScript.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+void expectVector(const zt_Vector& v, double x, double y, double z) {
+    EXPECT_NEAR(v.x, x, 1e-9);
+    EXPECT_NEAR(v.y, y, 1e-9);
+    EXPECT_NEAR(v.z, z, 1e-9);
+}
+
+void expectColor(const zt_Color* c, float r, float g, float b) {
+    ASSERT_NE(c, nullptr);
+    EXPECT_FLOAT_EQ(c->getR(), r);
+    EXPECT_FLOAT_EQ(c->getG(), g);
+    EXPECT_FLOAT_EQ(c->getB(), b);
+}
+
+} // namespace
+
+TEST(GameScene, SetUpBuildsThePlayerTheGroundTheBlocksAndTheCamera) {
+    ztut_GameWindow window;
+    GameState game;
+    setupScene(game, window);
+
+    EXPECT_EQ(game.sphere.getFaceSet().getVertexCount(), 114);
+    EXPECT_EQ(game.sphere.getFaceSet().getFaceCount(), 224);
+    expectVector(game.sphere.getPosition(), 0, 0, 0);
+    expectColor(game.sphere.getMaterial()->getDiffuse(), 0.8f, 0.6f, 0.0f);
+    EXPECT_DOUBLE_EQ(game.sphereRadius, 10.0);
+
+    expectVector(game.ground.getPosition(), 0, -0.5, 0);
+    expectColor(game.ground.getMaterial()->getAmbient(), 0.2f, 0.1f, 0.0f);
+    expectColor(game.ground.getMaterial()->getDiffuse(), 0.35f, 0.15f, 0.0f);
+    EXPECT_EQ(game.ground.contactBox.getModel(), &game.ground);
+    EXPECT_DOUBLE_EQ(game.ground.contactBox.getHalfSize(0), 500.0);
+    EXPECT_DOUBLE_EQ(game.ground.contactBox.getHalfSize(1), 0.5);
+    EXPECT_DOUBLE_EQ(game.ground.contactBox.getHalfSize(2), 500.0);
+    EXPECT_EQ(game.ground.getFaceSet().getVertexCount(), 8);
+
+    const double xs[GAME_BLOCK_COUNT] = {-100, -40, 20, 80, 140, 200, 260, 320, 380, 440};
+    for (int i = 0; i < GAME_BLOCK_COUNT; ++i) {
+        SCOPED_TRACE(i);
+        const ztut_BlockModel& block = game.blocks[i];
+        expectVector(block.getPosition(), xs[i], 0, -50);
+        expectColor(block.getMaterial()->getDiffuse(), 0.0f, 0.5f, 0.0f);
+        EXPECT_EQ(block.contactBox.getModel(), &block);
+        EXPECT_DOUBLE_EQ(block.contactBox.getHalfSize(0), 15.0);
+        EXPECT_DOUBLE_EQ(block.contactBox.getHalfSize(1), 30.0);
+        EXPECT_DOUBLE_EQ(block.contactBox.getHalfSize(2), 15.0);
+        EXPECT_EQ(block.getFaceSet().getVertexCount(), 8);
+    }
+
+    // Drawn in the order they were added: the sphere, the ground, the blocks.
+    const std::vector<zt_Model*>& models = window.getScene().getModelList();
+    ASSERT_EQ(models.size(), 2u + GAME_BLOCK_COUNT);
+    EXPECT_EQ(models[0], &game.sphere);
+    EXPECT_EQ(models[1], &game.ground);
+    for (int i = 0; i < GAME_BLOCK_COUNT; ++i)
+        EXPECT_EQ(models[2 + i], &game.blocks[i]);
+
+    EXPECT_EQ(window.getCamera(), &game.camera);
+    EXPECT_EQ(window.getScene().getCamera(), &game.camera);
+    EXPECT_EQ(game.camera.getShape(), nullptr);
+    EXPECT_EQ(game.camera.getParent(), &game.sphere);
+    expectVector(game.camera.getPosition(), 0, 100, 400);
+    const double norm = std::sqrt(100.0 * 100.0 + 400.0 * 400.0);
+    expectVector(game.camera.getGlobalVec(), 0, -100 / norm, -400 / norm);
+
+    EXPECT_EQ(game.jumpState, GAME_ON_GROUND);
+    EXPECT_EQ(game.dashCount, 0);
+    expectVector(game.move, 0, 0, 0);
+    expectVector(game.dashDir, 0, 0, 0);
+}
+
+namespace {
+
+// A folder the game's sounds are opened from; the current folder while the test runs.
+class GameSoundsTest : public testing::Test {
+protected:
+    void SetUp() override {
+        previous = std::filesystem::current_path();
+        folder = zt_audio_test::makeTempFolder("game_sounds");
+        std::filesystem::current_path(folder);
+    }
+    void TearDown() override {
+        std::filesystem::current_path(previous);
+        std::filesystem::remove_all(folder);
+    }
+
+    // Writes the four sound files at the game's paths; the bass drum lasts `drumSeconds`.
+    void writeAssets(double drumSeconds) {
+        namespace at = zt_audio_test;
+        for (const char* sub : {"BGM", "drum", "SE"})
+            std::filesystem::create_directories(std::filesystem::path(folder) / sub);
+        ASSERT_TRUE(at::encodeOgg(folder + "/BGM/stage_01.ogg", 2, 44100, 44100 * 2,
+                                  [](int, long i) { return 0.3f * std::sin(0.05f * i); }));
+        at::writeFile(folder + "/drum/BDTIGHT2.wav", tone(drumSeconds));
+        at::writeFile(folder + "/drum/SDCRKRM.wav", tone(0.05));
+        at::writeFile(folder + "/SE/iPhone.wav", tone(0.5));
+    }
+
+    static std::vector<uint8_t> tone(double seconds) {
+        std::vector<float> samples(static_cast<size_t>(seconds * 44100) * 2);
+        for (size_t i = 0; i < samples.size(); ++i)
+            samples[i] = 0.2f * std::sin(0.03f * static_cast<float>(i / 2));
+        return zt_audio_test::pcmWav(2, 44100, 16, zt_audio_test::pcm16(samples));
+    }
+
+    void setUp() {
+        setupSounds(game, [this](const char* text) { alerts.emplace_back(text); });
+    }
+
+    void frame(const std::string& characters = "") {
+        keys.next(characters);
+        frameStep(game, keys);
+    }
+
+    std::filesystem::path previous;
+    std::string folder;
+    std::vector<std::string> alerts;
+    GameState game;
+    GameKeyScript keys;
+};
+
+} // namespace
+
+TEST_F(GameSoundsTest, EveryMissingSoundIsAnnouncedInOrderAndStaysSilent) {
+    setUp();
+    const std::vector<std::string> expected = {"bgm open failed.", "se0 open failed.",
+                                               "se1 open failed.", "se3D open failed."};
+    EXPECT_EQ(alerts, expected);
+    EXPECT_EQ(game.bgmPlaying, 0);
+    // Space finds no music to play.
+    frame(" ");
+    EXPECT_EQ(game.bgmPlaying, 0);
+    frame("");
+    frame(" ");
+    EXPECT_EQ(game.bgmPlaying, 0);
+    // A sample without blocks never finishes, so its flag stays up; its source has nothing to
+    // play and stays silent.
+    frame("as");
+    EXPECT_EQ(game.drumAPlaying, 1);
+    EXPECT_EQ(game.drumA.getBlockCount(), 0);
+    EXPECT_EQ(game.drumS.getBlockCount(), 0);
+}
+
+TEST_F(GameSoundsTest, SpaceStartsPausesAndResumesTheMusic) {
+    writeAssets(1.0);
+    setUp();
+    EXPECT_TRUE(alerts.empty()) << alerts.front();
+    frame();
+    EXPECT_EQ(game.bgmPlaying, 0);
+    EXPECT_FALSE(game.bgm.isPrepared());
+    frame(" ");
+    EXPECT_EQ(game.bgmPlaying, 1);
+    EXPECT_TRUE(game.bgm.isPrepared());
+    // Held or released, Space leaves the music being served.
+    frame(" ");
+    frame();
+    EXPECT_EQ(game.bgmPlaying, 1);
+    frame(" ");
+    EXPECT_EQ(game.bgmPlaying, 0);
+    frame();
+    EXPECT_EQ(game.bgmPlaying, 0);
+    frame(" ");
+    EXPECT_EQ(game.bgmPlaying, 1);
+    // The chime is loaded but never started.
+    EXPECT_GT(game.chime.getBlockCount(), 0);
+    EXPECT_FALSE(game.chime.isPrepared());
+}
+
+TEST_F(GameSoundsTest, ADrumIsServedUntilItEndsAndEachPressRestartsIt) {
+    // Five seconds of 16-bit stereo are 216 blocks of 4096 bytes; a start queues 64 of them.
+    writeAssets(5.0);
+    setUp();
+    ASSERT_EQ(game.drumA.getBlockCount(), 216);
+    frame("a");
+    EXPECT_EQ(game.drumAPlaying, 1);
+    EXPECT_EQ(game.drumA.getNextBlock(), 64);
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (game.drumA.getNextBlock() == 64 && std::chrono::steady_clock::now() < giveUp) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        frame();
+    }
+    ASSERT_GT(game.drumA.getNextBlock(), 64) << "the source never finished a block";
+    EXPECT_EQ(game.drumAPlaying, 1);
+
+    // The next press seeks back to the start: the queue is refilled from block 0.
+    frame("a");
+    EXPECT_EQ(game.drumAPlaying, 1);
+    EXPECT_EQ(game.drumA.getNextBlock(), 64);
+    EXPECT_LT(game.drumA.tell(), 0.5);
+
+    // The short snare plays out, and its flag drops.
+    frame("s");
+    EXPECT_EQ(game.drumSPlaying, 1);
+    while (game.drumSPlaying == 1 && std::chrono::steady_clock::now() < giveUp) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        frame();
+    }
+    EXPECT_EQ(game.drumSPlaying, 0);
+    EXPECT_EQ(game.drumAPlaying, 1);
+}
