@@ -5,6 +5,8 @@
 #include "platform/Platform.h"
 #include "scene/Scene.h"
 
+#include "support/QueuedReports.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -40,16 +42,8 @@ double scaleOf(const zt_Model& m) {
     return m.getScale() * m.getScale(AXIS_X);
 }
 
-class GuideSetTest : public testing::Test {
+class GuideSetTest : public QueuedReports {
 protected:
-    void SetUp() override {
-        setReportMode(REPORT_STDERR_QUEUED);
-        clearReports();
-    }
-    void TearDown() override {
-        clearReports();
-        setReportMode(REPORT_OFF);
-    }
     ztut_GuideSet guides;
 };
 
