@@ -1,5 +1,6 @@
 #include "app/Projection.h"
 #include "base/ErrorService.h"
+#include "support/QueuedReports.h"
 
 #include <gtest/gtest.h>
 
@@ -11,27 +12,7 @@ namespace {
 constexpr double PI = 3.14159265358979323846;
 const double INF = std::numeric_limits<double>::infinity();
 
-class ProjectionReports : public ::testing::Test {
-protected:
-    void SetUp() override {
-        setReportMode(REPORT_STDERR_QUEUED);
-        clearReports();
-    }
-    void TearDown() override {
-        clearReports();
-        setReportMode(REPORT_OFF);
-    }
-
-    static void expectOneReport(const char* method, const char* message) {
-        ASSERT_EQ(pendingReports().size(), 1u);
-        const zt_Report& r = pendingReports().front();
-        EXPECT_EQ(r.className, "zt_Perspective");
-        EXPECT_EQ(r.methodName, method);
-        EXPECT_EQ(r.code, 1);
-        EXPECT_EQ(r.message, message);
-        clearReports();
-    }
-};
+class ProjectionReports : public QueuedReports {};
 
 void expectBox(const zt_ProjectBox& p, double l, double r, double b, double t, double n, double f) {
     EXPECT_EQ(p.getLeft(), l);
@@ -97,7 +78,7 @@ TEST_F(ProjectionReports, FovyRange) {
             EXPECT_TRUE(pendingReports().empty());
         } else {
             EXPECT_EQ(p.getFovy(), 1.0);
-            expectOneReport("setFovy", "Fovy Angle Error.");
+            expectOnlyReport("zt_Perspective", "setFovy", 1, "Fovy Angle Error.");
         }
     }
 }
@@ -105,15 +86,15 @@ TEST_F(ProjectionReports, FovyRange) {
 TEST_F(ProjectionReports, NearAndFarMustBePositive) {
     zt_Perspective p;
     EXPECT_FALSE(p.setNear(0));
-    expectOneReport("setNear", "Near Plane Distance Error.");
+    expectOnlyReport("zt_Perspective", "setNear", 1, "Near Plane Distance Error.");
     EXPECT_FALSE(p.setNear(-2));
-    expectOneReport("setNear", "Near Plane Distance Error.");
+    expectOnlyReport("zt_Perspective", "setNear", 1, "Near Plane Distance Error.");
     EXPECT_FALSE(p.setFar(0));
-    expectOneReport("setFar", "Far Plane Distance Error.");
+    expectOnlyReport("zt_Perspective", "setFar", 1, "Far Plane Distance Error.");
     EXPECT_FALSE(p.setFar(INF));
-    expectOneReport("setFar", "Far Plane Distance Error.");
+    expectOnlyReport("zt_Perspective", "setFar", 1, "Far Plane Distance Error.");
     EXPECT_FALSE(p.setNear(NAN));
-    expectOneReport("setNear", "Near Plane Distance Error.");
+    expectOnlyReport("zt_Perspective", "setNear", 1, "Near Plane Distance Error.");
     EXPECT_EQ(p.getNear(), 1);
     EXPECT_EQ(p.getFar(), 6000);
     // Near beyond far is not checked.
@@ -141,7 +122,7 @@ TEST_F(ProjectionReports, ConstructorAndSetAllApplyEachSetterInOrder) {
 
     zt_Perspective p;
     EXPECT_FALSE(p.setAll(1.2, 3, -1));
-    expectOneReport("setFar", "Far Plane Distance Error.");
+    expectOnlyReport("zt_Perspective", "setFar", 1, "Far Plane Distance Error.");
     EXPECT_EQ(p.getFovy(), 1.2);
     EXPECT_EQ(p.getNear(), 3);
     EXPECT_EQ(p.getFar(), 6000);

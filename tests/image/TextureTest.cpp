@@ -2,6 +2,8 @@
 
 #include "base/ErrorService.h"
 
+#include "support/QueuedReports.h"
+
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -40,24 +42,10 @@ bool writePng(const std::string& path, int width, int height) {
     return true;
 }
 
-class TextureTest : public ::testing::Test {
+class TextureTest : public QueuedReports {
 protected:
-    void SetUp() override {
-        setReportMode(REPORT_STDERR_QUEUED);
-        clearReports();
-    }
-    void TearDown() override {
-        clearReports();
-        setReportMode(REPORT_OFF);
-    }
-
-    void expectOnlyReport(const char* method, int code, const char* message) {
-        ASSERT_EQ(pendingReports().size(), 1u);
-        EXPECT_EQ(pendingReports().front().className, "zt_RectTexture");
-        EXPECT_EQ(pendingReports().front().methodName, method);
-        EXPECT_EQ(pendingReports().front().code, code);
-        EXPECT_EQ(pendingReports().front().message, message);
-        clearReports();
+    static void expectRectTextureReport(const char* method, int code, const char* message) {
+        expectOnlyReport("zt_RectTexture", method, code, message);
     }
 
     static void expectCoord(const zt_TexCoord& c, float s, float t) {
@@ -106,10 +94,10 @@ TEST_F(TextureTest, TextureCoordinatesMustLieInTheUnitRange) {
     for (const Case& k : {Case{0, 0, 1.5, 1}, Case{-0.5, 0, 1, 1}, Case{0, -1e-7, 1, 1},
                           Case{0, 0, 1, 1.0000001}}) {
         EXPECT_FALSE(texture.setTextureCoord(k.s0, k.t0, k.s1, k.t1));
-        expectOnlyReport("setTextureCoord", 1, "Texture Coord Error.");
+        expectRectTextureReport("setTextureCoord", 1, "Texture Coord Error.");
         EXPECT_FALSE(texture.setTextureCoord(zt_TexCoord{float(k.s0), float(k.t0)},
                                              zt_TexCoord{float(k.s1), float(k.t1)}));
-        expectOnlyReport("setTextureCoord", 2, "Texture Coord Error.");
+        expectRectTextureReport("setTextureCoord", 2, "Texture Coord Error.");
         expectCoord(texture.getTextureCoord(0), -1e-8f, 0.25f);
         expectCoord(texture.getTextureCoord(1), 0.5f, 0.75f);
     }
@@ -119,7 +107,7 @@ TEST_F(TextureTest, TextureCoordinatesMustLieInTheUnitRange) {
 
     for (int index : {2, -1}) {
         expectCoord(texture.getTextureCoord(index), 0, 0);
-        expectOnlyReport("getTextureCoord", 1, "ID Error");
+        expectRectTextureReport("getTextureCoord", 1, "ID Error");
     }
 }
 

@@ -1,6 +1,6 @@
 #include "math/Angle.h"
 
-#include "MathReports.h"
+#include "support/QueuedReports.h"
 
 #include <gtest/gtest.h>
 

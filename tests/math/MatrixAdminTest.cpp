@@ -1,6 +1,6 @@
 #include "math/MatrixAdmin.h"
 
-#include "MathReports.h"
+#include "support/QueuedReports.h"
 
 #include <gtest/gtest.h>
 

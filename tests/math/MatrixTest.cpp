@@ -1,6 +1,6 @@
 #include "math/Matrix.h"
 
-#include "MathReports.h"
+#include "support/QueuedReports.h"
 
 #include <gtest/gtest.h>
 

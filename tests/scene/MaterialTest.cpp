@@ -1,6 +1,7 @@
 #include "scene/Material.h"
 #include "base/ErrorService.h"
 #include "scene/Color.h"
+#include "support/QueuedReports.h"
 
 #include <gtest/gtest.h>
 
@@ -10,35 +11,7 @@
 
 namespace {
 
-// Queues every report so that a test can read what an operation filed.
-class MaterialReports : public ::testing::Test {
-protected:
-    void SetUp() override {
-        setReportMode(REPORT_STDERR_QUEUED);
-        clearReports();
-    }
-    void TearDown() override {
-        clearReports();
-        setReportMode(REPORT_OFF);
-    }
-
-    static void expectOneReport(const char* cls, const char* method, const char* message) {
-        ASSERT_EQ(pendingReports().size(), 1u);
-        const zt_Report& r = pendingReports().front();
-        EXPECT_EQ(r.className, cls);
-        EXPECT_EQ(r.methodName, method);
-        EXPECT_EQ(r.code, 1);
-        EXPECT_EQ(r.message, message);
-        clearReports();
-    }
-
-    static std::vector<std::string> messages() {
-        std::vector<std::string> out;
-        for (const zt_Report& r : pendingReports())
-            out.push_back(r.message);
-        return out;
-    }
-};
+class MaterialReports : public QueuedReports {};
 
 void expectColor(const zt_Color& c, float r, float g, float b, float a) {
     EXPECT_FLOAT_EQ(c.getR(), r);
@@ -179,7 +152,7 @@ TEST_F(MaterialReports, ColorRangeToleranceAndReport) {
                 const float got[] = {c.getR(), c.getG(), c.getB(), c.getA()};
                 EXPECT_EQ(got[component], static_cast<float>(k.value));
             } else {
-                expectOneReport("zt_Color", "init", "Color Value Error,");
+                expectOnlyReport("zt_Color", "init", 1, "Color Value Error,");
                 expectColor(c, 0.25f, 0.5f, 0.75f, 1);
             }
         }
@@ -192,14 +165,14 @@ TEST_F(MaterialReports, ComponentSettersGoThroughInit) {
     EXPECT_TRUE(c.setA(0.5));
     expectColor(c, 0.9f, 0.2f, 0.3f, 0.5f);
     EXPECT_FALSE(c.setG(1.5));
-    expectOneReport("zt_Color", "init", "Color Value Error,");
+    expectOnlyReport("zt_Color", "init", 1, "Color Value Error,");
     EXPECT_FALSE(c.setB(-1));
-    expectOneReport("zt_Color", "init", "Color Value Error,");
+    expectOnlyReport("zt_Color", "init", 1, "Color Value Error,");
     expectColor(c, 0.9f, 0.2f, 0.3f, 0.5f);
 
     // The constructor reports too and keeps its defaults.
     const zt_Color bad(2, 0, 0);
-    expectOneReport("zt_Color", "init", "Color Value Error,");
+    expectOnlyReport("zt_Color", "init", 1, "Color Value Error,");
     expectColor(bad, 0.2f, 0.2f, 0.2f, 1);
 }
 
@@ -250,7 +223,7 @@ TEST_F(MaterialReports, AlphaReachesEveryColour) {
 
     const zt_Material before = m;
     EXPECT_FALSE(m.setAlpha(1.5));
-    expectOneReport("zt_Material", "setAlpha", "Alpha Value Error.");
+    expectOnlyReport("zt_Material", "setAlpha", 1, "Alpha Value Error.");
     EXPECT_TRUE(m == before);
     EXPECT_FLOAT_EQ(m.getAmbient()->getA(), 0.5f);
 }
@@ -271,7 +244,7 @@ TEST_F(MaterialReports, ShininessRange) {
             EXPECT_TRUE(pendingReports().empty());
         } else {
             EXPECT_FLOAT_EQ(m.getShininess(), 17);
-            expectOneReport("zt_Material", "setShininess", "Shininess Value Error.");
+            expectOnlyReport("zt_Material", "setShininess", 1, "Shininess Value Error.");
         }
     }
 }
@@ -280,7 +253,7 @@ TEST_F(MaterialReports, BadColourThroughMaterialIsReportedByColorInit) {
     zt_Material m;
     m.setDiffuse(0.5, 0.5, 0.5);
     EXPECT_FALSE(m.setDiffuse(0.5, 1.2, 0.5));
-    expectOneReport("zt_Color", "init", "Color Value Error,");
+    expectOnlyReport("zt_Color", "init", 1, "Color Value Error,");
     expectColor(*m.getDiffuse(), 0.5f, 0.5f, 0.5f, 1);
     // Both colours are tested, each refusing on its own.
     EXPECT_TRUE(m.setAmbientDiffuse(0.4, 0.4, 0.4));
@@ -331,10 +304,7 @@ TEST_F(MaterialReports, PrintLines) {
         "\t\tshini = 17;",
         "\t}",
     };
-    EXPECT_EQ(messages(), expected);
-    for (const zt_Report& r : pendingReports())
-        EXPECT_FALSE(r.hasOrigin);
-    clearReports();
+    EXPECT_EQ(takeMessages(), expected);
 
     m.setAlpha(0.5);
     m.setEmission(1, 0.25, 0);
@@ -349,8 +319,7 @@ TEST_F(MaterialReports, PrintLines) {
         "\tshini = 17;",
         "}",
     };
-    EXPECT_EQ(messages(), tagged);
-    clearReports();
+    EXPECT_EQ(takeMessages(), tagged);
 
     m.Print(-3, nullptr);
     ASSERT_EQ(pendingReports().size(), 8u);

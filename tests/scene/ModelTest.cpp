@@ -4,6 +4,8 @@
 #include "scene/ModelTree.h"
 #include "shape/Shape.h"
 
+#include "support/QueuedReports.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -157,17 +159,7 @@ TEST(ModelAttributes, StartValuesAndIgnoredSizes) {
     EXPECT_EQ(model.getMaterialMode(), MODEL_MATERIAL_SHAPE);
 }
 
-class ModelColors : public testing::Test {
-protected:
-    void SetUp() override {
-        setReportMode(REPORT_STDERR_QUEUED);
-        clearReports();
-    }
-    void TearDown() override {
-        clearReports();
-        setReportMode(REPORT_OFF);
-    }
-};
+class ModelColors : public QueuedReports {};
 
 TEST_F(ModelColors, PointColorIsCreatedOnFirstUseAndKeepsItsValueOnBadInput) {
     zt_Model model;

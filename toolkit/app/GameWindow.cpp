@@ -1,5 +1,6 @@
 #include "app/GameWindow.h"
 
+#include "image/SpriteModel.h"
 #include "platform/Platform.h"
 
 #include <FL/Fl.H>
@@ -63,6 +64,12 @@ void ztut_GameWindow::setCamera(zt_Model* model) {
     // The scene's own fallback camera sits at the origin; the game window's is the one to keep.
     camera = model ? model : &defaultCamera;
     scene.setCamera(camera);
+}
+
+void ztut_GameWindow::addOverlayModel(ztut_SpriteModel* sprite) {
+    if (!sprite) return;
+    sprite->fitToView(glWindow.get(), &scene);
+    scene.addOverlayModel(sprite);
 }
 
 void ztut_GameWindow::open() {

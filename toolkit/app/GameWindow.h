@@ -3,6 +3,7 @@
 // widget, and a frame loop step that paces, draws and processes window events.
 
 #include "app/FrameTimer.h"
+#include "app/GuideSet.h"
 #include "app/Light.h"
 #include "app/Window.h"
 #include "scene/Model.h"
@@ -11,6 +12,8 @@
 #include <FL/Fl_Window.H>
 
 #include <memory>
+
+class ztut_SpriteModel;
 
 class ztut_GameWindow {
 public:
@@ -29,6 +32,11 @@ public:
     zt_Model* getCamera() const { return camera; }
     // Enters a model into the scene (a light model into its light list); not owned.
     void addModel(zt_Model* model) { scene.addModel(model); }
+    // Fits the sprite to the widget's current size and the current camera and projection, then
+    // enters it into the overlay list; add it after setCamera and the last setSize. Not owned.
+    void addOverlayModel(ztut_SpriteModel* sprite);
+    // Enters the guide models of the set bits (ztut_GuideFlag) into the scene; none removed.
+    void showGuides(int flags) { guides.enterGuides(scene, flags); }
     // Shows the top-level window and the GL widget.
     void open();
     // One frame: paces, draws unless the frame is skipped, processes pending events; false once
@@ -42,11 +50,15 @@ public:
     zt_Scene& getScene() { return scene; }
     // The camera at (0, 0, 100) looking at the origin, used until setCamera.
     zt_Model& getDefaultCamera() { return defaultCamera; }
+    // The axes and grids that showGuides enters.
+    ztut_GuideSet& getGuides() { return guides; }
 
 private:
     // Members go in construction order; frameTimer is destroyed last, after the windows, and
     // restores the timer resolution.
     ztut_FrameTimer frameTimer;
+    // Scale 5 and 20 divisions: 50-unit axes and grids from -50 to 50.
+    ztut_GuideSet guides;
     zt_Scene scene;
     // A parallel light shining from the origin along (-1, -1, -1), carried by lightModel.
     zt_Light light{LIGHT_PARALLEL};
