@@ -1,5 +1,6 @@
 #include "GameState.h"
 
+#include "app/GameWindow.h"
 #include "scene/Material.h"
 
 namespace {

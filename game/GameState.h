@@ -2,7 +2,6 @@
 // Everything the game owns besides its window, in the order it is built (members are destroyed
 // in reverse), and the set-up phases that fill it: the scene, then the sounds.
 
-#include "app/GameWindow.h"
 #include "audio/AudioOggBuffer.h"
 #include "audio/AudioStream.h"
 #include "math/Vector.h"
@@ -10,6 +9,8 @@
 #include "util/CubicModel.h"
 
 #include <functional>
+
+class ztut_GameWindow;
 
 // Obstacles the player stands on and is pushed out of.
 constexpr int GAME_BLOCK_COUNT = 10;

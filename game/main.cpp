@@ -10,6 +10,8 @@ int main() {
     ztut_GameWindow window;
     window.setSize(800, 600);
     window.setBackgroundColor(0.3, 0.6, 0.8);
+    // The x, y and z axes and the grid in the XZ plane.
+    window.showGuides(15);
     window.open();
 
     GameState game;
@@ -19,8 +21,7 @@ int main() {
 
     if (window.update()) {
         do {
-            // The frame step, frameStep(game, window), runs here once the game window answers
-            // key statuses as a ztut_KeySource.
+            // The frame step runs here, once per update, when the game window reads keys.
         } while (window.update());
     }
     return 0;

@@ -2,6 +2,8 @@
 // worked out by hand from the game's motion rules.
 #include "FrameStep.h"
 
+#include "app/GameWindow.h"
+
 #include "support/GameKeyScript.h"
 
 #include <gtest/gtest.h>

@@ -3,6 +3,8 @@
 #include "GameState.h"
 #include "FrameStep.h"
 
+#include "app/GameWindow.h"
+
 #include "support/AudioFixtures.h"
 #include "support/GameKeyScript.h"
 
