@@ -272,3 +272,20 @@ TEST_F(FrameStepTest, TheCameraFollowsTheSphere) {
     const double norm = std::sqrt(100.0 * 100.0 + 400.0 * 400.0);
     expectVector(look, 0, -100 / norm, -400 / norm);
 }
+
+TEST(GameLoop, TheStepRunsBetweenUpdatesOfTheShownWindow) {
+    ztut_GameWindow window;
+    window.setSize(800, 600);
+    window.open();
+    GameState game;
+    setupScene(game, window);
+    GameKeyScript keys;
+    ASSERT_TRUE(window.update());
+    for (int i = 0; i < 10; ++i) {
+        keys.next("", {RIGHT});
+        frameStep(game, keys);
+        ASSERT_TRUE(window.update());
+    }
+    expectVector(game.sphere.getPosition(), 9, 0, 0);
+    expectVector(game.camera.getGlobalPosition(), 9, 100, 400);
+}
