@@ -102,10 +102,13 @@ TEST_F(WindowTest, UnpacedRequestSucceedsWithoutDrawing) {
     gl.show();
     ASSERT_TRUE(pumpUntilFrames(gl, 1));
     settle();
-    const int before = gl.frames;
+    // Checked on the damage marks rather than on frames drawn later: a late expose from the X
+    // server may draw a frame of its own at any time.
+    ASSERT_EQ(gl.damage(), 0);
     EXPECT_TRUE(gl.requestDraw(false));
-    settle();
-    EXPECT_EQ(gl.frames, before);
+    EXPECT_EQ(gl.damage(), 0);
+    EXPECT_TRUE(gl.requestDraw(true));
+    EXPECT_NE(gl.damage(), 0);
 }
 
 TEST_F(WindowTest, WithoutASceneTheFrameIsBlack) {
