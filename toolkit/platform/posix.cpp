@@ -121,6 +121,19 @@ bool screenSize(int& width, int& height) {
     return true;
 }
 
+bool enterFullScreenMode(int width, int height, int& modeWidth, int& modeHeight) {
+    // Changing the X display mode would move and resize every other program's windows, so the
+    // desktop's mode is the only one offered.
+    int screenWidth = 0, screenHeight = 0;
+    if (!screenSize(screenWidth, screenHeight)) return false;
+    if (width < 0 || height < 0 || screenWidth < width || screenHeight < height) return false;
+    modeWidth = screenWidth;
+    modeHeight = screenHeight;
+    return true;
+}
+
+void leaveFullScreenMode() {}
+
 std::string resolveFontPath(const std::string& path) {
     if (fileExists(path)) return path;
     if (!isWindowsAbsolute(path) && (path.empty() || path[0] != '/')) return path;
