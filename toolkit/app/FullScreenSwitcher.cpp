@@ -8,6 +8,8 @@
 #include <FL/Fl_Window.H>
 #include <FL/fl_ask.H>
 
+#include <string>
+
 namespace {
 
 const char* const ZTUT_FULL_SCREEN_FAILED_CAPTION = "フルスクリーン化失敗";
@@ -17,6 +19,29 @@ const char* const ZTUT_FULL_SCREEN_FAILED_TEXT =
 
 // How long a re-created full-screen window may take to get the keyboard focus back, in seconds.
 const double ZTUT_FOCUS_WAIT_SECONDS = 0.5;
+
+// FLTK font slot for the message text; FLTK's own fonts have no Japanese glyphs.
+const Fl_Font ZTUT_MESSAGE_FONT = FL_FREE_FONT;
+const Fl_Fontsize ZTUT_MESSAGE_FONT_SIZE = 14;
+
+// FLTK's alert, with its one button (the Return button) labelled OK and a font that shows the
+// text, for this box only.
+void showFailureBox() {
+    // FLTK keeps the name's pointer, so it lives as long as the program.
+    static const std::string fontName = " " + zt_platform::japaneseFontFamily();
+    const char* const closeLabel = fl_close;
+    const Fl_Font font = fl_message_font_;
+    const Fl_Fontsize size = fl_message_size_;
+    if (fontName.size() > 1) {
+        Fl::set_font(ZTUT_MESSAGE_FONT, fontName.c_str());
+        fl_message_font(ZTUT_MESSAGE_FONT, ZTUT_MESSAGE_FONT_SIZE);
+    }
+    fl_close = fl_ok;
+    fl_message_title(ZTUT_FULL_SCREEN_FAILED_CAPTION);
+    fl_alert("%s", ZTUT_FULL_SCREEN_FAILED_TEXT);
+    fl_close = closeLabel;
+    fl_message_font(font, size);
+}
 
 bool isDownNow(zt_KeyStatus status) {
     return status == KEY_PRESSED || status == KEY_HELD;
@@ -40,8 +65,7 @@ bool ztut_FullScreenSwitcher::toFullScreen() {
     topWindow->fullscreen();
     if (changeDisplayMode(0, savedWidth, savedHeight) != 1) {
         topWindow->fullscreen_off(savedX, savedY, savedWidth, savedHeight);
-        fl_message_title(ZTUT_FULL_SCREEN_FAILED_CAPTION);
-        fl_choice("%s", fl_ok, nullptr, nullptr, ZTUT_FULL_SCREEN_FAILED_TEXT);
+        showFailureBox();
         return false;
     }
     topWindow->resize(0, 0, modeWidth, modeHeight);

@@ -72,6 +72,8 @@ void zt_InputState::install() {
 }
 
 bool zt_InputState::keyDown(int fltkKey) {
+    // FLTK can lose the focus without an event, when it makes a focused window anew.
+    if (!Fl::focus()) record().keysDown.clear();
     return record().keysDown.count(fltkKey) != 0;
 }
 

@@ -48,5 +48,8 @@ void leaveFullScreenMode();
 // into a font folder that does not exist here (such as a Windows font folder), the installed
 // font that best matches its family name for Japanese text; otherwise `path` unchanged.
 std::string resolveFontPath(const std::string& path);
+// The family name of an installed font that has Japanese glyphs, for the window system's own
+// widgets; empty when there is none.
+std::string japaneseFontFamily();
 
 } // namespace zt_platform
