@@ -44,8 +44,8 @@ void note(int event) {
     case FL_DRAG:
     case FL_MOVE:
     case FL_ENTER:
-        // Root coordinates: FLTK's window-relative ones are relative to whichever native window
-        // the event came to, which may be the GL widget rather than the top-level window.
+        // Kept at mouse events only, in screen terms: FLTK's event position also moves with key
+        // events, and is relative to whichever native window the event came to.
         state.mouseSeen = true;
         state.mouseX = Fl::event_x_root();
         state.mouseY = Fl::event_y_root();
