@@ -31,7 +31,8 @@ public:
     // Pointer position of the last mouse event in pixels from the widget's top-left corner,
     // x right and y down; (-1, -1) before any mouse event.
     void mousePosition(int& x, int& y, bool insideOnly) const;
-    // Wheel notches turned since the last call, positive towards the user; then 0.
+    // Wheel notches turned over this program's windows since the last call, positive towards
+    // the user; then 0.
     int takeWheelDelta();
     // Whether the system cursor is inside the recorded rectangle right now.
     bool mouseInside() const;
