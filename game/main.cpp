@@ -1,5 +1,6 @@
 // The game's entry: opens the game window, builds the scene and the sounds, and runs the frame
 // loop until the window is closed; everything is torn down in reverse order of construction.
+#include "FrameStep.h"
 #include "GameState.h"
 
 #include "app/GameWindow.h"
@@ -21,7 +22,7 @@ int main() {
 
     if (window.update()) {
         do {
-            // The frame step runs here, once per update, when the game window reads keys.
+            frameStep(game, window);
         } while (window.update());
     }
     return 0;

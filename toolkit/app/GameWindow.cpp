@@ -11,6 +11,9 @@ const int ZTUT_INITIAL_SIZE = 512;
 
 } // namespace
 
+unsigned char ztut_GameWindow::previousKeys[ZT_CHARACTER_KEY_COUNT] = {};
+unsigned char ztut_GameWindow::previousNamedKeys[ZT_NAMED_KEY_COUNT] = {};
+
 ztut_GameWindow::ztut_GameWindow() : frameTimer(60, true) {
     // Assets are named relative to the program's folder; a failure leaves the directory as is.
     zt_platform::setCurrentFolder(zt_platform::programFolder());
@@ -41,6 +44,9 @@ ztut_GameWindow::ztut_GameWindow() : frameTimer(60, true) {
     defaultCamera.glUpvec(0.0, 1.0, 0.0);
 
     camera = &defaultCamera;
+
+    // Statuses before the first update compare against the keys as they are now.
+    takeKeySnapshot();
 }
 
 ztut_GameWindow::~ztut_GameWindow() {
@@ -75,9 +81,11 @@ void ztut_GameWindow::addOverlayModel(ztut_SpriteModel* sprite) {
 void ztut_GameWindow::open() {
     topWindow->show();
     glWindow->show();
+    fullScreen.attach(topWindow.get(), glWindow.get());
 }
 
 bool ztut_GameWindow::update() {
+    takeKeySnapshot();
     if (fps != 0) frameTimer.wait();
     if (!topWindow->visible()) {
         // Hidden or closed: wait for whatever another window needs, and draw nothing.
@@ -87,5 +95,23 @@ bool ztut_GameWindow::update() {
     if (fps == 0 || frameTimer.shouldDraw()) glWindow->requestDraw(true);
     Fl::check();
     if (!Fl::first_window()) return false;
+    fullScreen.followKeys(*this);
     return true;
+}
+
+zt_KeyStatus ztut_GameWindow::keyStatus(int key) const {
+    if (key < 0 || key >= ZT_CHARACTER_KEY_COUNT) return KEY_IDLE;
+    return zt_KeyStatus(previousKeys[key] + 2 * int(glWindow->keyDown(key, false)));
+}
+
+zt_KeyStatus ztut_GameWindow::specialKeyStatus(int code) const {
+    if (code < 0 || code >= ZT_NAMED_KEY_COUNT) return KEY_IDLE;
+    return zt_KeyStatus(previousNamedKeys[code] + 2 * int(glWindow->namedKeyDown(code, false)));
+}
+
+void ztut_GameWindow::takeKeySnapshot() {
+    for (int key = 0; key < ZT_CHARACTER_KEY_COUNT; ++key)
+        previousKeys[key] = glWindow->keyDown(key, false) ? 1 : 0;
+    for (int code = 0; code < ZT_NAMED_KEY_COUNT; ++code)
+        previousNamedKeys[code] = glWindow->namedKeyDown(code, false) ? 1 : 0;
 }

@@ -3,7 +3,9 @@
 // widget, and a frame loop step that paces, draws and processes window events.
 
 #include "app/FrameTimer.h"
+#include "app/FullScreenSwitcher.h"
 #include "app/GuideSet.h"
+#include "app/KeyState.h"
 #include "app/Light.h"
 #include "app/Window.h"
 #include "scene/Model.h"
@@ -15,11 +17,11 @@
 
 class ztut_SpriteModel;
 
-class ztut_GameWindow {
+class ztut_GameWindow : public ztut_KeySource {
 public:
     // Builds the windows hidden and makes the program's folder the current directory.
     ztut_GameWindow();
-    ~ztut_GameWindow();
+    ~ztut_GameWindow() override;
     ztut_GameWindow(const ztut_GameWindow&) = delete;
     ztut_GameWindow& operator=(const ztut_GameWindow&) = delete;
 
@@ -42,6 +44,12 @@ public:
     // One frame: paces, draws unless the frame is skipped, processes pending events; false once
     // no FLTK window is shown.
     bool update();
+    // How the key changed between the last two updates (KEY_IDLE .. KEY_HELD); the character
+    // key by its lower-case character, the named key by its zt_NamedKey code.
+    zt_KeyStatus keyStatus(int key) const override;
+    zt_KeyStatus specialKeyStatus(int code) const override;
+    // Alt+Enter switching between window and full screen.
+    ztut_FullScreenSwitcher& fullScreenSwitcher() { return fullScreen; }
 
     // The GL widget and the top-level window that holds it.
     zt_Window& widget() { return *glWindow; }
@@ -54,11 +62,19 @@ public:
     ztut_GuideSet& getGuides() { return guides; }
 
 private:
+    // Stores the live key states as the previous samples of the statuses.
+    void takeKeySnapshot();
+
+    // Previous samples, shared by every game window: 1 down, 0 up.
+    static unsigned char previousKeys[ZT_CHARACTER_KEY_COUNT];
+    static unsigned char previousNamedKeys[ZT_NAMED_KEY_COUNT];
+
     // Members go in construction order; frameTimer is destroyed last, after the windows, and
     // restores the timer resolution.
     ztut_FrameTimer frameTimer;
     // Scale 5 and 20 divisions: 50-unit axes and grids from -50 to 50.
     ztut_GuideSet guides;
+    ztut_FullScreenSwitcher fullScreen;
     zt_Scene scene;
     // A parallel light shining from the origin along (-1, -1, -1), carried by lightModel.
     zt_Light light{LIGHT_PARALLEL};

@@ -28,6 +28,16 @@ enum zt_NamedKey {
     NAMED_KEY_UP = 18,
     NAMED_KEY_DOWN = 19,
     NAMED_KEY_F1 = 20,
+    NAMED_KEY_F2 = 21,
+    NAMED_KEY_F3 = 22,
+    NAMED_KEY_F4 = 23,
+    NAMED_KEY_F5 = 24,
+    NAMED_KEY_F6 = 25,
+    NAMED_KEY_F7 = 26,
+    NAMED_KEY_F8 = 27,
+    NAMED_KEY_F9 = 28,
+    NAMED_KEY_F10 = 29,
+    NAMED_KEY_F11 = 30,
     NAMED_KEY_F12 = 31,
 };
 

@@ -23,6 +23,23 @@ public:
     void setScene(zt_Scene* newScene) { scene = newScene; }
     zt_Scene* getScene() const { return scene; }
 
+    // Live input queries, as of the last event this program processed. With insideOnly true and
+    // the system cursor not over the widget right now, each answers "up" (positions -1).
+    // Whether the character key (its lower-case character, 32 for Space) is down.
+    bool keyDown(int key, bool insideOnly) const;
+    // Whether the named key (a zt_NamedKey code) is down; false for codes outside 0..31.
+    bool namedKeyDown(int code, bool insideOnly) const;
+    // Whether mouse button 0 left, 1 middle or 2 right was down at the last mouse event.
+    bool mouseButtonDown(int button, bool insideOnly) const;
+    // Pointer position of the last mouse event in pixels from the widget's top-left corner,
+    // x right and y down; (-1, -1) before any mouse event.
+    void mousePosition(int& x, int& y, bool insideOnly) const;
+    // Wheel notches turned over this program's windows since the last call, positive towards
+    // the user; then 0.
+    int takeWheelDelta();
+    // Whether the system cursor is inside the recorded rectangle right now.
+    bool mouseInside() const;
+
     // The rectangle as last set through the constructor or resizeWindow, in pixels.
     int recordedX() const { return rectX; }
     int recordedY() const { return rectY; }

@@ -36,11 +36,20 @@ bool fileExists(const std::string& path);
 bool cursorPosition(int& x, int& y);
 // The size of the default screen in pixels; false when there is no display.
 bool screenSize(int& width, int& height);
+// Puts the screen into a display mode of at least width x height pixels for full screen and
+// gives its size; false when none serves. Here the desktop's current mode is kept, and serves
+// when it is at least that large.
+bool enterFullScreenMode(int width, int height, int& modeWidth, int& modeHeight);
+// Returns the screen to the desktop's own display mode after enterFullScreenMode.
+void leaveFullScreenMode();
 
 // ---- fonts ---------------------------------------------------------------------
 // A font file path that can be opened here: `path` itself when it exists; for an absolute path
 // into a font folder that does not exist here (such as a Windows font folder), the installed
 // font that best matches its family name for Japanese text; otherwise `path` unchanged.
 std::string resolveFontPath(const std::string& path);
+// The family name of an installed font that has Japanese glyphs, for the window system's own
+// widgets; empty when there is none.
+std::string japaneseFontFamily();
 
 } // namespace zt_platform

@@ -121,6 +121,42 @@ bool screenSize(int& width, int& height) {
     return true;
 }
 
+bool enterFullScreenMode(int width, int height, int& modeWidth, int& modeHeight) {
+    // Changing the X display mode would move and resize every other program's windows, so the
+    // desktop's mode is the only one offered.
+    int screenWidth = 0, screenHeight = 0;
+    if (!screenSize(screenWidth, screenHeight)) return false;
+    if (width < 0 || height < 0 || screenWidth < width || screenHeight < height) return false;
+    modeWidth = screenWidth;
+    modeHeight = screenHeight;
+    return true;
+}
+
+void leaveFullScreenMode() {}
+
+std::string japaneseFontFamily() {
+    if (!FcInit()) return std::string();
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(":lang=ja"));
+    if (!pattern) return std::string();
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    std::string family;
+    if (match) {
+        FcChar8* name = nullptr;
+        FcLangSet* supported = nullptr;
+        const bool japanese =
+            FcPatternGetLangSet(match, FC_LANG, 0, &supported) == FcResultMatch &&
+            FcLangSetHasLang(supported, reinterpret_cast<const FcChar8*>("ja")) == FcLangEqual;
+        if (japanese && FcPatternGetString(match, FC_FAMILY, 0, &name) == FcResultMatch)
+            family = reinterpret_cast<const char*>(name);
+        FcPatternDestroy(match);
+    }
+    FcPatternDestroy(pattern);
+    return family;
+}
+
 std::string resolveFontPath(const std::string& path) {
     if (fileExists(path)) return path;
     if (!isWindowsAbsolute(path) && (path.empty() || path[0] != '/')) return path;

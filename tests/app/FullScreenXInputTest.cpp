@@ -1,0 +1,257 @@
+// Alt+Enter full-screen switching of a game window driven by real key events, on a test display of
+// 1024 x 768 pixels.
+#include "app/GameWindow.h"
+#include "app/KeyState.h"
+#include "support/InputXdo.h"
+
+#include <FL/Enumerations.H>
+#include <FL/Fl.H>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <thread>
+
+using zt_input_test::run;
+using zt_input_test::updateUntil;
+
+namespace {
+
+struct Rect {
+    int x, y, w, h;
+};
+
+// The value after "label:" in xwininfo's output, or -1.
+int infoValue(const std::string& info, const std::string& label) {
+    const std::size_t at = info.find(label);
+    if (at == std::string::npos) return -1;
+    return std::atoi(info.c_str() + at + label.size());
+}
+
+// The native window's rectangle on the screen as the X server has it.
+Rect onScreen(const Fl_Window& window) {
+    const std::string info = run("xwininfo -id " + zt_input_test::xid(window));
+    return {infoValue(info, "Absolute upper-left X:"), infoValue(info, "Absolute upper-left Y:"),
+            infoValue(info, "Width:"), infoValue(info, "Height:")};
+}
+
+// Statuses from a script, for the combinations real key events cannot make on their own.
+struct ScriptedKeys : ztut_KeySource {
+    zt_KeyStatus altLeft, altRight, enter;
+    ScriptedKeys(zt_KeyStatus left, zt_KeyStatus right, zt_KeyStatus enterStatus)
+        : altLeft(left), altRight(right), enter(enterStatus) {}
+    zt_KeyStatus keyStatus(int) const override { return KEY_IDLE; }
+    zt_KeyStatus specialKeyStatus(int code) const override {
+        if (code == NAMED_KEY_ALT_L) return altLeft;
+        if (code == NAMED_KEY_ALT_R) return altRight;
+        if (code == NAMED_KEY_ENTER) return enter;
+        return KEY_IDLE;
+    }
+};
+
+class FullScreenInput : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display";
+        int width = 0, height = 0;
+        Fl::screen_xywh(left, top, width, height);
+        if (width != 1024 || height != 768) GTEST_SKIP() << "needs a 1024 x 768 screen";
+    }
+
+    // A key pressed and released within one update is not seen, so Enter stays down until the
+    // switch has happened.
+    void pressEnter(bool fullScreenAfter) {
+        run("xdotool keydown Return");
+        EXPECT_TRUE(updateUntil(
+            game, [&] { return game.fullScreenSwitcher().isFullScreen() == fullScreenAfter; }));
+        run("xdotool keyup Return");
+    }
+
+    // Keys a failed check left down would disturb the next test on the same display.
+    void TearDown() override { run("xdotool keyup Return keyup Alt_L keyup Alt_R"); }
+
+    // Opens the game window at width x height with the keyboard focus.
+    void openAt(int width, int height) {
+        game.setSize(width, height);
+        game.open();
+        ASSERT_TRUE(zt_input_test::focusGameWindow(game));
+        home = {game.window().x(), game.window().y(), width, height};
+    }
+
+    // Window mode: the top-level window has the widget's size at its old place, the widget fills
+    // it.
+    void expectWindowMode() {
+        const Fl_Window& window = game.window();
+        EXPECT_FALSE(game.fullScreenSwitcher().isFullScreen());
+        EXPECT_EQ(window.x(), home.x);
+        EXPECT_EQ(window.y(), home.y);
+        EXPECT_EQ(window.w(), home.w);
+        EXPECT_EQ(window.h(), home.h);
+        EXPECT_EQ(game.widget().recordedX(), 0);
+        EXPECT_EQ(game.widget().recordedY(), 0);
+        EXPECT_EQ(game.widget().w(), home.w);
+        EXPECT_EQ(game.widget().h(), home.h);
+        // One more frame sends FLTK's requests for the window made anew to the X server.
+        game.update();
+        const Rect shown = onScreen(window);
+        EXPECT_EQ(shown.w, home.w);
+        EXPECT_EQ(shown.h, home.h);
+    }
+
+    ztut_GameWindow game;
+    Rect home{};
+    int left = 0, top = 0;
+};
+
+} // namespace
+
+TEST_F(FullScreenInput, AltEnterCoversTheScreenWithTheWidgetCentredAndAgainRestoresTheWindow) {
+    openAt(800, 600);
+    // Twice, as the window made anew for window mode must take the keys as before.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(zt_input_test::focusGameWindow(game));
+        run("xdotool keydown Alt_L");
+        pressEnter(true);
+
+        const Fl_Window& window = game.window();
+        EXPECT_EQ(window.x(), 0);
+        EXPECT_EQ(window.y(), 0);
+        EXPECT_EQ(window.w(), 1024);
+        EXPECT_EQ(window.h(), 768);
+        EXPECT_EQ(window.color(), FL_BLACK);
+        const Rect shown = onScreen(window);
+        EXPECT_EQ(shown.x, 0);
+        EXPECT_EQ(shown.y, 0);
+        EXPECT_EQ(shown.w, 1024);
+        EXPECT_EQ(shown.h, 768);
+        zt_Window& widget = game.widget();
+        EXPECT_EQ(widget.x(), 112);
+        EXPECT_EQ(widget.y(), 84);
+        EXPECT_EQ(widget.w(), 800);
+        EXPECT_EQ(widget.h(), 600);
+        EXPECT_EQ(widget.recordedX(), 112);
+        EXPECT_EQ(widget.recordedY(), 84);
+        EXPECT_EQ(game.fullScreenSwitcher().modeWidthInUse(), 1024);
+        EXPECT_EQ(game.fullScreenSwitcher().modeHeightInUse(), 768);
+
+        // The pointer over the centred widget reads relative to the widget, not to the screen.
+        run("xdotool mousemove 122 104");
+        int x = -1, y = -1;
+        EXPECT_TRUE(updateUntil(game,
+                                [&] {
+                                    widget.mousePosition(x, y, true);
+                                    return x == 10 && y == 20;
+                                }))
+            << x << "," << y;
+
+        // Stays on over further frames, then Enter again with Alt still held goes back.
+        for (int frame = 0; frame < 3; ++frame)
+            game.update();
+        EXPECT_TRUE(game.fullScreenSwitcher().isFullScreen());
+        pressEnter(false);
+        run("xdotool keyup Alt_L");
+        expectWindowMode();
+        EXPECT_EQ(game.fullScreenSwitcher().modeWidthInUse(), 0);
+    }
+}
+
+TEST_F(FullScreenInput, EitherAltDownWithEnterJustPressedTogglesAndNothingElseDoes) {
+    openAt(800, 600);
+    struct Case {
+        zt_KeyStatus altLeft, altRight, enter;
+        bool toggles;
+    };
+    const Case cases[] = {
+        {KEY_PRESSED, KEY_IDLE, KEY_PRESSED, true},
+        {KEY_HELD, KEY_IDLE, KEY_PRESSED, true},
+        {KEY_IDLE, KEY_PRESSED, KEY_PRESSED, true},
+        {KEY_RELEASED, KEY_HELD, KEY_PRESSED, true},
+        {KEY_RELEASED, KEY_RELEASED, KEY_PRESSED, false},
+        {KEY_IDLE, KEY_IDLE, KEY_PRESSED, false},
+        {KEY_HELD, KEY_HELD, KEY_HELD, false},
+        {KEY_HELD, KEY_IDLE, KEY_RELEASED, false},
+    };
+    ztut_FullScreenSwitcher& switcher = game.fullScreenSwitcher();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.altLeft << " " << c.altRight << " " << c.enter);
+        ASSERT_TRUE(zt_input_test::focusGameWindow(game));
+        switcher.followKeys(ScriptedKeys(c.altLeft, c.altRight, c.enter));
+        EXPECT_EQ(switcher.isFullScreen(), c.toggles);
+        if (!c.toggles) continue;
+        // With the focus kept and no keys, full screen stays on; switching on again is a no-op.
+        game.update();
+        switcher.followKeys(ScriptedKeys(KEY_IDLE, KEY_IDLE, KEY_IDLE));
+        EXPECT_TRUE(switcher.isFullScreen());
+        EXPECT_TRUE(switcher.toFullScreen());
+        EXPECT_EQ(game.widget().recordedX(), 112);
+        switcher.toWindow();
+        expectWindowMode();
+        switcher.toWindow();
+        expectWindowMode();
+    }
+}
+
+TEST_F(FullScreenInput, EnterHeldBeforeAltDoesNothing) {
+    openAt(800, 600);
+    run("xdotool keydown Return");
+    ASSERT_TRUE(updateUntil(game, [&] { return game.specialKeyStatus(NAMED_KEY_ENTER) != 0; }));
+    game.update();
+    ASSERT_EQ(game.specialKeyStatus(NAMED_KEY_ENTER), KEY_HELD);
+    run("xdotool keydown Alt_L");
+    ASSERT_TRUE(
+        updateUntil(game, [&] { return game.specialKeyStatus(NAMED_KEY_ALT_L) == KEY_PRESSED; }));
+    game.update();
+    EXPECT_EQ(game.specialKeyStatus(NAMED_KEY_ALT_L), KEY_HELD);
+    run("xdotool keyup Alt_L");
+    run("xdotool keyup Return");
+    EXPECT_TRUE(updateUntil(game, [&] { return game.specialKeyStatus(NAMED_KEY_ENTER) == 0; }));
+    expectWindowMode();
+}
+
+TEST_F(FullScreenInput, FocusGoingToAnotherProgramEndsFullScreen) {
+    zt_input_test::OtherClient other;
+    ASSERT_FALSE(other.window().empty()) << "the other client's window did not appear";
+    openAt(800, 600);
+    run("xdotool keydown Alt_L");
+    pressEnter(true);
+    run("xdotool keyup Alt_L");
+    run("xdotool windowfocus --sync " + other.window());
+    ASSERT_TRUE(updateUntil(game, [&] { return !game.fullScreenSwitcher().isFullScreen(); }));
+    expectWindowMode();
+}
+
+TEST_F(FullScreenInput, AWidgetLargerThanTheScreenShowsTheFailureBoxAndKeepsTheWindow) {
+    openAt(1100, 800);
+    // The message box waits for its OK; a helper closes it once it appears, as a player would.
+    std::atomic<bool> boxSeen{false};
+    std::thread closer([&] {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < end) {
+            // xwininfo shows UTF-8 window names as they are, which xdotool's search does not.
+            std::istringstream tree(run("xwininfo -root -children"));
+            std::string line, box;
+            while (box.empty() && std::getline(tree, line))
+                if (line.find("\"フルスクリーン化失敗\"") != std::string::npos)
+                    std::istringstream(line) >> box;
+            if (!box.empty()) {
+                boxSeen = true;
+                // The switching keys are still down; Return with Alt, or a Return already
+                // down, would not press the box's button.
+                run("xdotool keyup Return keyup Alt_L windowfocus --sync " + box + " key Return");
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    run("xdotool keydown Alt_L keydown Return");
+    const bool switched = updateUntil(
+        game, [&] { return boxSeen.load(); }, 10);
+    closer.join();
+    ASSERT_TRUE(switched) << "no message box captioned フルスクリーン化失敗";
+    expectWindowMode();
+    EXPECT_EQ(game.fullScreenSwitcher().modeWidthInUse(), 0);
+}

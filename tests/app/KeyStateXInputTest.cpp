@@ -1,0 +1,149 @@
+// Real key, wheel and pointer events sent with xdotool into a game window under the test display.
+#include "app/GameWindow.h"
+#include "app/KeyState.h"
+#include "support/InputXdo.h"
+
+#include <FL/Fl.H>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+using zt_input_test::run;
+using zt_input_test::updateUntil;
+
+namespace {
+
+class KeyStateInput : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display";
+        game.setSize(320, 240);
+        game.open();
+        ASSERT_TRUE(zt_input_test::focusGameWindow(game));
+    }
+
+    std::string id() { return zt_input_test::xid(game.window()); }
+
+    ztut_GameWindow game;
+};
+
+struct KeyCase {
+    const char* xdoName;
+    bool named;
+    int code;
+};
+
+} // namespace
+
+TEST_F(KeyStateInput, PressHoldOverThreeUpdatesAndReleaseGiveTheFourStatusesInOrder) {
+    const std::vector<KeyCase> cases = {{"x", false, 'x'}, {"Left", true, NAMED_KEY_LEFT}};
+    for (const KeyCase& key : cases) {
+        SCOPED_TRACE(key.xdoName);
+        auto status = [&] {
+            return key.named ? game.specialKeyStatus(key.code) : game.keyStatus(key.code);
+        };
+        ASSERT_EQ(status(), KEY_IDLE);
+        run(std::string("xdotool keydown ") + key.xdoName);
+        ASSERT_TRUE(updateUntil(game, [&] { return status() != KEY_IDLE; }));
+        EXPECT_EQ(status(), KEY_PRESSED);
+        game.update();
+        EXPECT_EQ(status(), KEY_HELD);
+        game.update();
+        EXPECT_EQ(status(), KEY_HELD);
+        run(std::string("xdotool keyup ") + key.xdoName);
+        ASSERT_TRUE(updateUntil(game, [&] { return status() != KEY_HELD; }));
+        EXPECT_EQ(status(), KEY_RELEASED);
+        game.update();
+        EXPECT_EQ(status(), KEY_IDLE);
+    }
+    // Codes without a table entry are idle rather than read out of bounds.
+    EXPECT_EQ(game.keyStatus(255), KEY_IDLE);
+    EXPECT_EQ(game.keyStatus(-1), KEY_IDLE);
+    EXPECT_EQ(game.specialKeyStatus(32), KEY_IDLE);
+    EXPECT_FALSE(game.widget().namedKeyDown(-1, false));
+}
+
+TEST_F(KeyStateInput, KeysOfAnotherProgramNeverReadDownAndAKeyHeldWhileTheFocusLeavesReadsUp) {
+    zt_input_test::OtherClient other;
+    ASSERT_FALSE(other.window().empty()) << "the other client's window did not appear";
+
+    // Held here, then the focus goes to the other program, where the key is released.
+    run("xdotool keydown z");
+    ASSERT_TRUE(updateUntil(game, [&] { return game.keyStatus('z') == KEY_PRESSED; }));
+    run("xdotool windowfocus --sync " + other.window());
+    ASSERT_TRUE(updateUntil(game, [&] { return Fl::focus() == nullptr; }));
+    EXPECT_FALSE(game.widget().keyDown('z', false));
+    run("xdotool keyup z");
+
+    // Pressed in the other program and still held when the focus comes back here.
+    run("xdotool keydown x");
+
+    // A marker key pressed here tells that every earlier event has been through this program.
+    ASSERT_TRUE(zt_input_test::focusGameWindow(game));
+    run("xdotool keydown m");
+    bool sawForeignKey = false;
+    ASSERT_TRUE(updateUntil(game, [&] {
+        sawForeignKey = sawForeignKey || game.keyStatus('x') != KEY_IDLE;
+        return game.keyStatus('m') == KEY_PRESSED;
+    }));
+    EXPECT_FALSE(sawForeignKey);
+    EXPECT_FALSE(game.widget().keyDown('x', false));
+    EXPECT_FALSE(game.widget().keyDown('z', false)) << "a key released elsewhere stays down";
+    run("xdotool keyup x");
+    run("xdotool keyup m");
+    EXPECT_EQ(game.keyStatus('z'), KEY_IDLE);
+}
+
+TEST_F(KeyStateInput, EachWheelNotchIsTakenOnceWithItsDirection) {
+    zt_Window& widget = game.widget();
+    run("xdotool mousemove --window " + id() + " 100 100");
+    ASSERT_TRUE(updateUntil(game, [&] { return widget.mouseInside(); }));
+    widget.takeWheelDelta();
+    // X buttons 5 and 4 turn the wheel towards and away from the user.
+    const std::vector<std::pair<const char*, int>> cases = {{"5", 1}, {"4", -1}};
+    for (const auto& [button, notch] : cases) {
+        SCOPED_TRACE(button);
+        run(std::string("xdotool click ") + button);
+        int taken = 0;
+        ASSERT_TRUE(updateUntil(game, [&] { return (taken = widget.takeWheelDelta()) != 0; }));
+        EXPECT_EQ(taken, notch);
+        EXPECT_EQ(widget.takeWheelDelta(), 0);
+    }
+}
+
+TEST_F(KeyStateInput, MousePositionIsThatOfTheLastMouseEventAndInsideOnlyHidesItOutside) {
+    zt_Window& widget = game.widget();
+    int x = 0, y = 0;
+    run("xdotool mousemove --window " + id() + " 30 40");
+    ASSERT_TRUE(updateUntil(game,
+                            [&] {
+                                widget.mousePosition(x, y, false);
+                                return x == 30 && y == 40;
+                            }))
+        << x << "," << y;
+    EXPECT_TRUE(widget.mouseInside());
+    widget.mousePosition(x, y, true);
+    EXPECT_EQ(x, 30);
+    EXPECT_EQ(y, 40);
+
+    run("xdotool mousedown 1");
+    EXPECT_TRUE(updateUntil(game, [&] { return widget.mouseButtonDown(0, true); }));
+    EXPECT_FALSE(widget.mouseButtonDown(2, false));
+    EXPECT_FALSE(widget.mouseButtonDown(3, false));
+    run("xdotool mouseup 1");
+    EXPECT_TRUE(updateUntil(game, [&] { return !widget.mouseButtonDown(0, false); }));
+
+    // Far outside the window: this program gets no motion event, so the last position stays.
+    const int outsideX = game.window().x_root() + 600, outsideY = game.window().y_root() + 500;
+    run("xdotool mousemove " + std::to_string(outsideX) + " " + std::to_string(outsideY));
+    ASSERT_TRUE(updateUntil(game, [&] { return !widget.mouseInside(); }));
+    widget.mousePosition(x, y, true);
+    EXPECT_EQ(x, -1);
+    EXPECT_EQ(y, -1);
+    EXPECT_FALSE(widget.mouseButtonDown(0, true));
+    widget.mousePosition(x, y, false);
+    EXPECT_EQ(x, 30);
+    EXPECT_EQ(y, 40);
+}

@@ -1,0 +1,84 @@
+#include "InputXdo.h"
+
+#include <FL/Fl.H>
+#include <FL/x.H>
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace zt_input_test {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string trimmed(std::string text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
+        text.pop_back();
+    return text;
+}
+
+} // namespace
+
+std::string run(const std::string& command) {
+    std::string out;
+    if (FILE* pipe = popen(("timeout 10 " + command).c_str(), "r")) {
+        char buffer[512];
+        while (std::fgets(buffer, sizeof buffer, pipe))
+            out += buffer;
+        pclose(pipe);
+    }
+    return out;
+}
+
+std::string xid(const Fl_Window& window) {
+    return std::to_string(static_cast<unsigned long>(fl_xid(&window)));
+}
+
+bool updateUntil(ztut_GameWindow& game, const std::function<bool()>& done, double seconds) {
+    const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+        if (Clock::now() > end) return false;
+        game.update();
+    }
+    return true;
+}
+
+bool focusGameWindow(ztut_GameWindow& game) {
+    Fl_Window& top = game.window();
+    if (!updateUntil(game, [&] { return top.shown() && fl_xid(&top) != 0; })) return false;
+    run("xdotool windowfocus --sync " + xid(top));
+    return updateUntil(game, [&] {
+        const Fl_Widget* focus = Fl::focus();
+        return focus && (focus == &top || top.contains(focus));
+    });
+}
+
+OtherClient::OtherClient() {
+    pid = fork();
+    if (pid == 0) {
+        execlp("xmessage", "xmessage", "-title", "zt_other_client", "-geometry", "+700+600",
+               "other client", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    const auto end = Clock::now() + std::chrono::seconds(10);
+    while (id.empty() && Clock::now() < end) {
+        id = trimmed(run("xdotool search --onlyvisible --name '^zt_other_client$' 2>/dev/null"
+                         " | head -n 1"));
+        if (id.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+OtherClient::~OtherClient() {
+    if (pid > 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+}
+
+} // namespace zt_input_test

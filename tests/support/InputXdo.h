@@ -1,0 +1,38 @@
+#pragma once
+// Helpers for tests that drive a game window with real X input through xdotool: commands with a
+// time limit, the window's X id, bounded event pumping, and a window of another X client.
+
+#include "app/GameWindow.h"
+
+#include <functional>
+#include <string>
+
+#include <sys/types.h>
+
+namespace zt_input_test {
+
+// Runs a shell command, given at most ten seconds; what it printed on standard output.
+std::string run(const std::string& command);
+// The X id of an FLTK window, in decimal; "0" when it has no native window.
+std::string xid(const Fl_Window& window);
+// Runs game.update() until `done` holds, for at most `seconds`; whether it came to hold.
+bool updateUntil(ztut_GameWindow& game, const std::function<bool()>& done, double seconds = 3);
+// Gives the game window's top-level window the X keyboard focus and waits until FLTK knows it.
+bool focusGameWindow(ztut_GameWindow& game);
+
+// An xmessage window of a separate X client, started and ended by the test.
+class OtherClient {
+public:
+    OtherClient();
+    ~OtherClient();
+    OtherClient(const OtherClient&) = delete;
+    OtherClient& operator=(const OtherClient&) = delete;
+    // The client's window id for xdotool; empty when it did not appear.
+    const std::string& window() const { return id; }
+
+private:
+    pid_t pid = -1;
+    std::string id;
+};
+
+} // namespace zt_input_test
