@@ -2,7 +2,6 @@
 // camera control on; the default camera starts at (0, 0, 100) looking at the origin.
 #include "app/GameWindow.h"
 #include "app/KeyState.h"
-#include "app/MouseCamera.h"
 #include "support/InputXdo.h"
 
 #include <gtest/gtest.h>

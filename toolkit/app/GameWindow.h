@@ -89,6 +89,7 @@ private:
     std::unique_ptr<ztut_MouseCamera> mouseCamera;
     // Frames per second; 0 draws every pass without pacing.
     int fps = 60;
+    // Whether update() runs the mouse camera steps.
     bool mouseCameraOn = false;
     // The scene's camera; not owned.
     zt_Model* camera = nullptr;
