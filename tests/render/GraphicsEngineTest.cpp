@@ -112,6 +112,10 @@ TEST_F(LitSphereTest, SideFacingTheLightIsDiffuseLitAndTheOtherSideAmbient) {
 }
 
 TEST_F(LitSphereTest, WithoutLightsFacesShowTheFlatAmbientColour) {
+    // A frame with the light first, so that its GL light has to be switched off again.
+    scene.addModel(&lightModel);
+    ASSERT_TRUE(window.drawFrame());
+    scene.removeModel(&lightModel);
     GLboolean lightOn[ZT_ENGINE_MAX_LIGHTS + 1] = {};
     ASSERT_TRUE(window.drawFrame([&] {
         for (int i = 0; i < ZT_ENGINE_MAX_LIGHTS; ++i)

@@ -5,6 +5,7 @@
 #include "image/Texture.h"
 #include "scene/Model.h"
 #include "scene/Scene.h"
+#include "shape/IndexFaceSet.h"
 #include "support/RenderWindow.h"
 
 #include <FL/gl.h>
@@ -88,6 +89,36 @@ TEST_F(TextureDrawTest, PaddedPictureIsShownPixelForPixelWithoutItsPadding) {
     // Just outside the rectangle nothing was drawn.
     EXPECT_EQ(shown(PICTURE_W, 0).b, 0);
     EXPECT_EQ(shown(0, -1).b, 0);
+}
+
+TEST_F(TextureDrawTest, AMeshAfterATextureIsDrawnWithTexturingOff) {
+    // The model is told the name it was drawn with.
+    class Watched : public zt_Model {
+    public:
+        using zt_Model::zt_Model;
+        unsigned int bound = 0;
+        void onTextureBind(unsigned int name) override { bound = name; }
+    };
+    Watched watched(&rect);
+    watched.glMoveTo(0.0, 0.0, -100.0);
+    scene.removeModel(&sprite);
+    scene.addModel(&watched);
+    zt_IndexFaceSet box;
+    box.generateBlock(10.0, 10.0, 10.0);
+    zt_Model block(&box);
+    zt_Material yellow;
+    yellow.setAmbient(1.0, 1.0, 0.0);
+    block.setMaterial(yellow);
+    block.glMoveTo(0.0, 45.0, -50.0);
+    scene.addModel(&block);
+    GLboolean texturing = GL_TRUE;
+    ASSERT_TRUE(window->drawFrame([&] { texturing = glIsEnabled(GL_TEXTURE_2D); }));
+    EXPECT_FALSE(texturing);
+    EXPECT_EQ(watched.bound, image.getTexName());
+    const RenderPixel p = window->pixel(SIZE / 2, SIZE / 2 + 45);
+    EXPECT_EQ(p.r, 255);
+    EXPECT_EQ(p.g, 255);
+    EXPECT_EQ(p.b, 0);
 }
 
 TEST_F(TextureDrawTest, UploadsOnceAndResendsTheWholeImageAfterAPixelChange) {
