@@ -39,6 +39,10 @@ void drawSmooth(zt_IndexFaceSet& mesh, bool arrayMode) {
     const std::vector<zt_FVector>& positions = mesh.getPositions();
     const std::vector<zt_FVector>& normals = mesh.getVertexNormals();
     const std::vector<int32_t>& indices = mesh.getIndices();
+    // The mesh keeps its arrays consistent; a short one must still not be read past.
+    if (normals.size() < positions.size() ||
+        indices.size() < static_cast<std::size_t>(faceCount * corners))
+        return;
     if (arrayMode) {
         glEnableClientState(GL_VERTEX_ARRAY);
         glEnableClientState(GL_NORMAL_ARRAY);
@@ -64,6 +68,9 @@ void sendFlatFaces(const zt_IndexFaceSet& mesh, int first, int last) {
     const std::vector<zt_FVector>& positions = mesh.getPositions();
     const std::vector<zt_FVector>& normals = mesh.getFaceNormals();
     const std::vector<int32_t>& indices = mesh.getIndices();
+    if (normals.size() < static_cast<std::size_t>(last) ||
+        indices.size() < static_cast<std::size_t>(last * corners))
+        return;
     glBegin(primitiveOf(mesh));
     for (int f = first; f < last; ++f) {
         glNormal3fv(&normals[f].x);
