@@ -31,8 +31,17 @@ private:
     RenderWindow& owner;
 };
 
+namespace {
+
+// Away from the top-left corner where other tests open their windows: a window closing over
+// theirs would expose them and draw frames those tests do not expect.
+constexpr int SCREEN_X = 600;
+constexpr int SCREEN_Y = 200;
+
+} // namespace
+
 RenderWindow::RenderWindow(int width, int height)
-    : top(std::make_unique<Fl_Window>(width, height, "render test")) {
+    : top(std::make_unique<Fl_Window>(SCREEN_X, SCREEN_Y, width, height, "render test")) {
     // Many test processes draw at once; one rasteriser thread each keeps them from starving.
     setenv("LP_NUM_THREADS", "1", 0);
     gl = new Widget(width, height, *this);
