@@ -202,10 +202,10 @@ protected:
             glPolygonOffset(1.0f, 1.0f);
             glClearColor(0.2f, 0.3f, 0.5f, 1.0f);
             const GLfloat white[4] = {1, 1, 1, 1};
-            const GLfloat spec[4] = {0.1f, 0.1f, 0.1f, 1};
+            const GLfloat specular[4] = {0.1f, 0.1f, 0.1f, 1};
             glLightfv(GL_LIGHT0, GL_AMBIENT, white);
             glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
-            glLightfv(GL_LIGHT0, GL_SPECULAR, spec);
+            glLightfv(GL_LIGHT0, GL_SPECULAR, specular);
             glEnableClientState(GL_VERTEX_ARRAY);
             glEnableClientState(GL_NORMAL_ARRAY);
         }
