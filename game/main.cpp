@@ -12,6 +12,7 @@ int main() {
     window.setBackgroundColor(0.3, 0.6, 0.8);
     // The x, y and z axes and the grid in the XZ plane.
     window.showGuides(15);
+    window.setMouseCameraControl(true);
     window.open();
 
     GameState game;

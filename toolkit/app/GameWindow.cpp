@@ -43,6 +43,8 @@ ztut_GameWindow::ztut_GameWindow() : frameTimer(60, true) {
     defaultCamera.glFocus(0.0, 0.0, 0.0);
     defaultCamera.glUpvec(0.0, 1.0, 0.0);
 
+    mouseCamera = std::make_unique<ztut_MouseCamera>(glWindow.get(), &defaultCamera);
+    mouseCameraOn = false;
     camera = &defaultCamera;
 
     // Statuses before the first update compare against the keys as they are now.
@@ -52,6 +54,7 @@ ztut_GameWindow::ztut_GameWindow() : frameTimer(60, true) {
 ztut_GameWindow::~ztut_GameWindow() {
     glWindow->hide();
     topWindow->hide();
+    mouseCamera.reset();
     // The widget leaves its parent when deleted, so the window does not delete it a second time.
     glWindow.reset();
     topWindow.reset();
@@ -96,6 +99,11 @@ bool ztut_GameWindow::update() {
     Fl::check();
     if (!Fl::first_window()) return false;
     fullScreen.followKeys(*this);
+    if (mouseCameraOn) {
+        mouseCamera->panStep();
+        mouseCamera->zoomStep();
+        mouseCamera->turnStep();
+    }
     return true;
 }
 

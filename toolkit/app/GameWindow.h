@@ -7,6 +7,7 @@
 #include "app/GuideSet.h"
 #include "app/KeyState.h"
 #include "app/Light.h"
+#include "app/MouseCamera.h"
 #include "app/Window.h"
 #include "scene/Model.h"
 #include "scene/Scene.h"
@@ -48,6 +49,8 @@ public:
     // key by its lower-case character, the named key by its zt_NamedKey code.
     zt_KeyStatus keyStatus(int key) const override;
     zt_KeyStatus specialKeyStatus(int code) const override;
+    // Switches the mouse camera steps of update() on or off; they move the default camera only.
+    void setMouseCameraControl(bool on) { mouseCameraOn = on; }
     // Alt+Enter switching between window and full screen.
     ztut_FullScreenSwitcher& fullScreenSwitcher() { return fullScreen; }
 
@@ -82,8 +85,12 @@ private:
     zt_Model lightModel;
     std::unique_ptr<Fl_Window> topWindow;
     std::unique_ptr<zt_Window> glWindow;
+    // Reads glWindow's mouse and moves defaultCamera, whichever camera the scene uses.
+    std::unique_ptr<ztut_MouseCamera> mouseCamera;
     // Frames per second; 0 draws every pass without pacing.
     int fps = 60;
+    // Whether update() runs the mouse camera steps.
+    bool mouseCameraOn = false;
     // The scene's camera; not owned.
     zt_Model* camera = nullptr;
 };

@@ -1,0 +1,20 @@
+#include "app/MouseCamera.h"
+
+#include "app/Window.h"
+#include "scene/Model.h"
+
+#include <gtest/gtest.h>
+
+TEST(MouseCameraTest, StepsWithoutAWindowOrACameraLeaveEverythingAlone) {
+    zt_Model camera;
+    camera.glMoveTo(0, 0, 100);
+    ztut_MouseCamera noWindow(nullptr, &camera);
+    zt_Window widget(0, 0, 64, 64, "idle");
+    ztut_MouseCamera noCamera(&widget, nullptr);
+    for (ztut_MouseCamera* controller : {&noWindow, &noCamera}) {
+        controller->panStep();
+        controller->zoomStep();
+        controller->turnStep();
+    }
+    EXPECT_DOUBLE_EQ(camera.getPosition().z, 100.0);
+}
