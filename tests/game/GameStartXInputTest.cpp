@@ -124,13 +124,14 @@ TEST(GameStart, OpensItsWindowDrawsTheBackgroundAndEndsWithZeroOnEscape) {
     const int left = infoValue(info, "Absolute upper-left X:");
     const int top = infoValue(info, "Absolute upper-left Y:");
 
-    // The background (0.3, 0.6, 0.8) in 8-bit channels, once the first frame is on the screen.
+    // The background (0.3, 0.6, 0.8) in 8-bit channels, once the first frame is on the screen:
+    // near the top-right corner the camera looks over the ground into the sky.
     const std::filesystem::path shot = std::filesystem::temp_directory_path() /
                                        ("zt_game_start_" + std::to_string(getpid()) + ".png");
     Rgb pixel;
     const auto drawBy = Clock::now() + std::chrono::seconds(5);
     do {
-        pixel = screenPixel(shot, left + 400, top + 300);
+        pixel = screenPixel(shot, left + 790, top + 10);
     } while (!isBackground(pixel) && Clock::now() < drawBy);
     std::filesystem::remove(shot);
     EXPECT_TRUE(isBackground(pixel)) << pixel.r << "," << pixel.g << "," << pixel.b;

@@ -3,24 +3,28 @@
 #include "app/InputState.h"
 #include "app/KeyState.h"
 #include "platform/Platform.h"
-#include "scene/Scene.h"
 
 #include <FL/Fl.H>
-#include <FL/gl.h>
 
 zt_Window::zt_Window(int x, int y, int width, int height, const char* label)
     : Fl_Gl_Window(x, y, width, height, label), zt_BaseObject(TYPE_WINDOW), rectX(x), rectY(y),
       rectWidth(width), rectHeight(height) {
     zt_InputState::install();
+    engine.init(width, height);
 }
 
-zt_Window::~zt_Window() = default;
+zt_Window::~zt_Window() {
+    // glDeleteTextures needs a current context; a hidden widget has none of its own left.
+    if (shown() && context()) make_current();
+    engine.releaseTextures();
+}
 
 void zt_Window::resizeWindow(int x, int y, int width, int height) {
     rectX = x;
     rectY = y;
     rectWidth = width;
     rectHeight = height;
+    engine.resize(width, height);
     resize(x, y, width, height);
 }
 
@@ -78,12 +82,11 @@ void zt_Window::draw() {
     // FLTK resets valid() whenever it made a new context, which then needs its state set up.
     if (!valid()) {
         beforeInitGL();
+        engine.initGL();
         afterInitGL();
     }
     beforeFrame();
-    const zt_Color background = scene ? scene->getBackgroundColor() : zt_Color(0.0, 0.0, 0.0);
-    glClearColor(background.getR(), background.getG(), background.getB(), background.getA());
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    engine.draw();
     afterFrame();
     drawn = true;
 }

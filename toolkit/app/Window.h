@@ -3,25 +3,31 @@
 // with a redraw request for the frame loop and hooks around its GL set-up and its drawing.
 
 #include "base/BaseObject.h"
+#include "render/GraphicsEngine.h"
 
 #include <FL/Fl_Gl_Window.H>
 
-class zt_Scene;
+class zt_DisplayLink;
 
 class zt_Window : public Fl_Gl_Window, public zt_BaseObject {
 public:
     // Rectangle in pixels relative to the top-level window.
     zt_Window(int x, int y, int width, int height, const char* label);
+    // Deletes every GL texture the engines made (with this widget's context current when it is
+    // shown), then the engine and the FLTK window go.
     ~zt_Window() override;
 
-    // Records the rectangle (pixels, relative to the top-level window) and resizes the widget.
+    // Records the rectangle (pixels, relative to the top-level window), gives the engine the new
+    // size and resizes the widget.
     void resizeWindow(int x, int y, int width, int height);
     // With paced true, marks the widget to be drawn at the next event processing; returns false
     // and does nothing when the widget is not inside a window.
     bool requestDraw(bool paced);
     // The scene drawn from now on (not owned; null draws black).
-    void setScene(zt_Scene* newScene) { scene = newScene; }
-    zt_Scene* getScene() const { return scene; }
+    void setScene(zt_DisplayLink* newScene) { engine.setScene(newScene); }
+    zt_DisplayLink* getScene() const { return engine.getScene(); }
+    // The engine that draws the scene.
+    zt_GraphicsEngine& getEngine() { return engine; }
 
     // Live input queries, as of the last event this program processed. With insideOnly true and
     // the system cursor not over the widget right now, each answers "up" (positions -1).
@@ -60,10 +66,10 @@ protected:
     virtual void afterFrame() {}
 
 private:
+    zt_GraphicsEngine engine;
     int rectX;
     int rectY;
     int rectWidth;
     int rectHeight;
     bool drawn = false;
-    zt_Scene* scene = nullptr;
 };

@@ -1,0 +1,288 @@
+// Draws the game's scene (amber sphere, brown ground, ten green blocks, the game window's
+// parallel light, the camera at (0, 100, 400) looking at the origin) in an 800 x 600 window as
+// fast as frames come, through the toolkit's engine in array mode and in immediate mode, and
+// beside it through a bare FLTK GL window that draws the same meshes from prebuilt vertex arrays
+// with its state set once (the same per-pixel state as the engine's). Prints frames per second,
+// processor time per frame and the ratio.
+//   bench_RenderFrames [seconds per side, default 5]   (needs DISPLAY; LP_NUM_THREADS=1 steadies)
+#include "app/Light.h"
+#include "app/Window.h"
+#include "scene/Material.h"
+#include "scene/Model.h"
+#include "scene/Scene.h"
+#include "shape/IndexFaceSet.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Gl_Window.H>
+#include <FL/Fl_Window.H>
+#include <FL/gl.h>
+#include <GL/glu.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int WIDTH = 800;
+constexpr int HEIGHT = 600;
+constexpr int BLOCKS = 10;
+
+struct Figures {
+    double fps = 0.0;
+    double cpuMsPerFrame = 0.0;
+};
+
+// Shows the GL window, lets it settle, then redraws it back to back for `seconds`.
+Figures measure(Fl_Window& top, Fl_Gl_Window& gl, const int& frames, double seconds) {
+    top.show();
+    gl.show();
+    const auto settleEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+    while (std::chrono::steady_clock::now() < settleEnd) {
+        gl.redraw();
+        Fl::check();
+    }
+    const int startFrames = frames;
+    const std::clock_t cpuStart = std::clock();
+    const auto start = std::chrono::steady_clock::now();
+    const auto end = start + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+        gl.redraw();
+        Fl::check();
+    }
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double cpu = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+    const int drawn = frames - startFrames;
+    top.hide();
+    Fl::check();
+    Figures f;
+    if (drawn > 0) {
+        f.fps = drawn / wall;
+        f.cpuMsPerFrame = cpu * 1000.0 / drawn;
+    }
+    return f;
+}
+
+// The toolkit's widget, counting its frames.
+class CountingWindow : public zt_Window {
+public:
+    using zt_Window::zt_Window;
+    int frames = 0;
+
+protected:
+    void afterFrame() override { ++frames; }
+};
+
+// The game's scene as the game builds it.
+struct GameScene {
+    zt_Scene scene;
+    zt_IndexFaceSet ball;
+    zt_IndexFaceSet groundMesh;
+    zt_IndexFaceSet blockMesh[BLOCKS];
+    zt_Model sphere{&ball};
+    zt_Model ground{&groundMesh};
+    zt_Model blocks[BLOCKS];
+    zt_Light light{LIGHT_PARALLEL};
+    zt_Model lightModel{&light};
+    zt_Model camera;
+
+    GameScene() {
+        initPresetMaterials();
+        ball.generateSphere(4, 10.0);
+        sphere.setSmoothShading(true);
+        sphere.setMaterial(MatAmber);
+        sphere.glMoveTo(0.0, 0.0, 0.0);
+        scene.addModel(&sphere);
+        groundMesh.generateBlock(1000.0, 1.0, 1000.0);
+        ground.setSmoothShading(true);
+        ground.glMoveTo(0.0, -0.5, 0.0);
+        ground.setMaterial(MatBrown);
+        scene.addModel(&ground);
+        for (int i = 0; i < BLOCKS; ++i) {
+            blockMesh[i].generateBlock(30.0, 60.0, 30.0);
+            blocks[i].setShape(&blockMesh[i]);
+            blocks[i].setSmoothShading(true);
+            blocks[i].glMoveTo(60.0 * i - 100.0, 0.0, -50.0);
+            blocks[i].setMaterial(MatGreen);
+            scene.addModel(&blocks[i]);
+        }
+        lightModel.setMaterial(MatWhite);
+        lightModel.getMaterial()->setAmbientDiffuse(1.0, 1.0, 1.0);
+        lightModel.glFocus(-1.0, -1.0, -1.0);
+        scene.addModel(&lightModel);
+        scene.setBlending(true);
+        scene.setBackgroundColor(0.2, 0.3, 0.5);
+        camera.glMoveTo(0.0, 100.0, 400.0);
+        camera.glFocus(0.0, 0.0, 0.0);
+        scene.setCamera(&camera);
+    }
+};
+
+Figures runToolkit(GameScene& game, bool arrayMode, double seconds) {
+    Fl_Window top(WIDTH, HEIGHT, "zt engine");
+    auto* gl = new CountingWindow(0, 0, WIDTH, HEIGHT, "zt");
+    top.end();
+    gl->setScene(&game.scene);
+    gl->getEngine().setArrayMode(arrayMode);
+    return measure(top, *gl, gl->frames, seconds);
+}
+
+// One mesh as GL takes it, with its place and material.
+struct BareMesh {
+    std::vector<zt_FVector> positions;
+    std::vector<zt_FVector> normals;
+    std::vector<int32_t> indices;
+    GLenum primitive = GL_TRIANGLES;
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+    float ambient[4], diffuse[4], specular[4], emission[4];
+    float shininess = 0.0f;
+};
+
+void copyColor(float* to, const zt_Color& c) {
+    to[0] = c.getR();
+    to[1] = c.getG();
+    to[2] = c.getB();
+    to[3] = c.getA();
+}
+
+BareMesh bareOf(zt_IndexFaceSet& mesh, const zt_Model& model) {
+    mesh.updateVertexNormals();
+    BareMesh b;
+    b.positions = mesh.getPositions();
+    b.normals = mesh.getVertexNormals();
+    b.indices = mesh.getIndices();
+    b.primitive = mesh.getFaceType() == FACE_QUAD ? GL_QUADS : GL_TRIANGLES;
+    const zt_HVector p = model.getPosition();
+    b.x = float(p.x);
+    b.y = float(p.y);
+    b.z = float(p.z);
+    const zt_Material& m = *model.getInheritedMaterial();
+    copyColor(b.ambient, *m.getAmbient());
+    copyColor(b.diffuse, *m.getDiffuse());
+    copyColor(b.specular, *m.getSpecular());
+    copyColor(b.emission, *m.getEmission());
+    b.shininess = m.getShininess();
+    return b;
+}
+
+// The same picture with plain GL: state set once per context, arrays built before the run.
+class BareWindow : public Fl_Gl_Window {
+public:
+    BareWindow(std::vector<BareMesh> meshes)
+        : Fl_Gl_Window(0, 0, WIDTH, HEIGHT, "bare"), meshes(std::move(meshes)) {}
+    int frames = 0;
+
+protected:
+    void draw() override {
+        if (!valid()) {
+            glViewport(0, 0, WIDTH, HEIGHT);
+            glMatrixMode(GL_PROJECTION);
+            glLoadIdentity();
+            gluPerspective(40.0, double(WIDTH) / HEIGHT, 1.0, 6000.0);
+            glMatrixMode(GL_MODELVIEW);
+            glEnable(GL_DEPTH_TEST);
+            glEnable(GL_CULL_FACE);
+            glEnable(GL_NORMALIZE);
+            glEnable(GL_LIGHTING);
+            glEnable(GL_LIGHT0);
+            glShadeModel(GL_SMOOTH);
+            // The per-pixel work the game's scene asks of the engine: blending, alpha test and
+            // polygon offset, so that both sides pay for the same pixels.
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            glEnable(GL_ALPHA_TEST);
+            glAlphaFunc(GL_GREATER, 0.01f);
+            glEnable(GL_POLYGON_OFFSET_FILL);
+            glPolygonOffset(1.0f, 1.0f);
+            glClearColor(0.2f, 0.3f, 0.5f, 1.0f);
+            const GLfloat white[4] = {1, 1, 1, 1};
+            const GLfloat specular[4] = {0.1f, 0.1f, 0.1f, 1};
+            glLightfv(GL_LIGHT0, GL_AMBIENT, white);
+            glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
+            glLightfv(GL_LIGHT0, GL_SPECULAR, specular);
+            glEnableClientState(GL_VERTEX_ARRAY);
+            glEnableClientState(GL_NORMAL_ARRAY);
+        }
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glLoadIdentity();
+        gluLookAt(0.0, 100.0, 400.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0);
+        const GLfloat towardsLight[4] = {1, 1, 1, 0};
+        glLightfv(GL_LIGHT0, GL_POSITION, towardsLight);
+        for (const BareMesh& m : meshes) {
+            glPushMatrix();
+            glTranslatef(m.x, m.y, m.z);
+            glMaterialfv(GL_FRONT, GL_AMBIENT, m.ambient);
+            glMaterialfv(GL_FRONT, GL_DIFFUSE, m.diffuse);
+            glMaterialfv(GL_FRONT, GL_SPECULAR, m.specular);
+            glMaterialfv(GL_FRONT, GL_EMISSION, m.emission);
+            glMaterialf(GL_FRONT, GL_SHININESS, m.shininess);
+            glVertexPointer(3, GL_FLOAT, 0, m.positions.data());
+            glNormalPointer(GL_FLOAT, 0, m.normals.data());
+            glDrawElements(m.primitive, GLsizei(m.indices.size()), GL_UNSIGNED_INT,
+                           m.indices.data());
+            glPopMatrix();
+        }
+        ++frames;
+    }
+
+private:
+    std::vector<BareMesh> meshes;
+};
+
+Figures runBare(GameScene& game, double seconds) {
+    std::vector<BareMesh> meshes;
+    meshes.push_back(bareOf(game.ball, game.sphere));
+    meshes.push_back(bareOf(game.groundMesh, game.ground));
+    for (int i = 0; i < BLOCKS; ++i)
+        meshes.push_back(bareOf(game.blockMesh[i], game.blocks[i]));
+    Fl_Window top(WIDTH, HEIGHT, "bare GL");
+    auto* gl = new BareWindow(std::move(meshes));
+    top.end();
+    return measure(top, *gl, gl->frames, seconds);
+}
+
+// The slice with the median frame rate.
+Figures median(std::vector<Figures> runs) {
+    std::sort(runs.begin(), runs.end(),
+              [](const Figures& a, const Figures& b) { return a.fps < b.fps; });
+    return runs[runs.size() / 2];
+}
+
+void print(const char* name, const Figures& f, const Figures& bare) {
+    std::printf("%-22s %9.1f frames/s %8.3f ms CPU/frame   %.3f x bare\n", name, f.fps,
+                f.cpuMsPerFrame, bare.fps > 0.0 ? f.fps / bare.fps : 0.0);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const double seconds = argc > 1 ? std::atof(argv[1]) : 5.0;
+    if (!std::getenv("DISPLAY")) {
+        std::fprintf(stderr, "bench_RenderFrames: needs DISPLAY (an X server or Xvfb)\n");
+        return 1;
+    }
+    GameScene game;
+    // Interleaved one-second slices, so that a busy moment of the machine hits every side.
+    const int rounds = std::max(1, int(seconds + 0.5));
+    std::vector<Figures> bareRuns, arrayRuns, immediateRuns;
+    for (int i = 0; i < rounds; ++i) {
+        bareRuns.push_back(runBare(game, 1.0));
+        arrayRuns.push_back(runToolkit(game, true, 1.0));
+        immediateRuns.push_back(runToolkit(game, false, 1.0));
+    }
+    const Figures bare = median(bareRuns);
+    const Figures arrays = median(arrayRuns);
+    const Figures immediate = median(immediateRuns);
+    std::printf("800 x 600, median of %d one-second slices each, LP_NUM_THREADS=%s\n", rounds,
+                std::getenv("LP_NUM_THREADS") ? std::getenv("LP_NUM_THREADS") : "(unset)");
+    print("bare GL arrays", bare, bare);
+    print("zt engine, array mode", arrays, bare);
+    print("zt engine, immediate", immediate, bare);
+    return 0;
+}

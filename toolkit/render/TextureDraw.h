@@ -1,0 +1,51 @@
+#pragma once
+// Draws models whose shape is a texture, and keeps the process-wide registry of the GL textures
+// made from images: first upload, re-sending changed pixels, binding, and deletion when an image
+// is resized or released or a window goes.
+
+class zt_Image;
+class zt_Model;
+class zt_RectTexture;
+class zt_Texture;
+
+class zt_TextureDraw {
+public:
+    zt_TextureDraw() = default;
+    // Deletes every registered texture (process-wide).
+    virtual ~zt_TextureDraw();
+    zt_TextureDraw(const zt_TextureDraw&) = delete;
+    zt_TextureDraw& operator=(const zt_TextureDraw&) = delete;
+
+    // Draws one texture model with its matrix current; GL_LIGHTING is left as lighting says.
+    void drawTexture(zt_Model& model, bool lighting);
+    // Forgets the texture bound last; the engine calls it at the start of every frame.
+    void resetBindCache() { lastBound = 0; }
+
+    // Kept for textures drawn from face sets; the rectangle texture has no arrays.
+    void setArrayMode(bool on) { arrayMode = on; }
+    bool getArrayMode() const { return arrayMode; }
+    // On: binding the texture bound last is skipped.
+    void setTextureCacheMode(bool on) { cacheMode = on; }
+    bool getTextureCacheMode() const { return cacheMode; }
+
+    // Deletes the GL texture made from image, if the registry holds it (a GL context must be
+    // current); the image then has no texture name and no pending update.
+    static void releaseImageTexture(zt_Image& image);
+    // Deletes every registered GL texture with one call and empties the registry.
+    static void releaseAllTextures();
+    // Bytes of texture storage in use: storage width x height x 4 summed over live textures
+    // (INT_MAX at most).
+    static int getTextureMemory();
+    // Registry entries, deleted ones (name 0) included, in creation order.
+    static int getRegistrySize();
+
+private:
+    void bindTexture(const zt_Texture& texture);
+    void uploadTexture(zt_Texture& texture);
+    void updateTexture(zt_Texture& texture);
+    void drawRectTexture(const zt_RectTexture& rect);
+
+    bool arrayMode = false;
+    bool cacheMode = false;
+    unsigned int lastBound = 0;
+};
