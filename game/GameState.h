@@ -1,9 +1,10 @@
 #pragma once
 // Everything the game owns besides its window, in the order it is built (members are destroyed
-// in reverse), and the set-up phases that fill it: the scene, then the sounds.
+// in reverse), and the set-up phases that fill it: the scene, then the sounds and sprites.
 
 #include "audio/AudioOggBuffer.h"
 #include "audio/AudioStream.h"
+#include "image/SpriteModel.h"
 #include "math/Vector.h"
 #include "scene/Model.h"
 #include "util/CubicModel.h"
@@ -51,6 +52,10 @@ struct GameState {
     unsigned char bgmPlaying = 0;
     unsigned char drumAPlaying = 0;
     unsigned char drumSPlaying = 0;
+    // Overlay sprites: a picture, two lines of text and one cell of a bitmap-font sheet.
+    ztut_SpriteModel picture;
+    ztut_SpriteModel text;
+    ztut_SpriteModel glyph;
     // The radius the sphere is built with, used by the contact tests (world units).
     double sphereRadius = 10.0;
 };
@@ -62,3 +67,13 @@ void setupScene(GameState& game, ztut_GameWindow& window);
 // Opens the music and the samples from the current folder and makes the listener follow the
 // sphere; alert gets the fixed text of every sound that failed to open, in opening order.
 void setupSounds(GameState& game, const std::function<void(const char*)>& alert);
+
+// Builds the overlay sprites from the current folder and the system's Japanese font and enters
+// them into the window's overlay; alert gets the fixed text of every failed load, in loading
+// order. Run after setupScene, whose camera the sprites are fitted to.
+void setupSprites(GameState& game, ztut_GameWindow& window,
+                  const std::function<void(const char*)>& alert);
+
+// Shows a failure text in FLTK's modal alert box, captioned with the same text, in a font that
+// has Japanese glyphs; returns when the player closes it.
+void showGameAlert(const char* text);

@@ -1,11 +1,10 @@
-// The game's entry: opens the game window, builds the scene and the sounds, and runs the frame
-// loop until the window is closed; everything is torn down in reverse order of construction.
+// The game's entry: opens the game window, builds the scene, the sounds and the sprites, and runs
+// the frame loop until the window is closed; everything is torn down in reverse order of
+// construction.
 #include "FrameStep.h"
 #include "GameState.h"
 
 #include "app/GameWindow.h"
-
-#include <FL/fl_ask.H>
 
 int main() {
     ztut_GameWindow window;
@@ -18,8 +17,8 @@ int main() {
 
     GameState game;
     setupScene(game, window);
-    // The alert texts are shown as they stand.
-    setupSounds(game, [](const char* text) { fl_alert("%s", text); });
+    setupSounds(game, showGameAlert);
+    setupSprites(game, window, showGameAlert);
 
     if (window.update()) {
         do {

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -217,4 +218,98 @@ TEST_F(GameSoundsTest, ADrumIsServedUntilItEndsAndEachPressRestartsIt) {
     }
     EXPECT_EQ(game.drumSPlaying, 0);
     EXPECT_EQ(game.drumAPlaying, 1);
+}
+
+namespace {
+
+// The game window sized as the game sizes it, with the game's scene, and a folder the sprites'
+// pictures are read from: the current folder while the test runs.
+class GameSpritesTest : public testing::Test {
+protected:
+    void SetUp() override {
+        window.setSize(800, 600);
+        setupScene(game, window);
+        previous = std::filesystem::current_path();
+        folder = zt_audio_test::makeTempFolder("game_sprites");
+        std::filesystem::current_path(folder);
+    }
+    void TearDown() override {
+        std::filesystem::current_path(previous);
+        std::filesystem::remove_all(folder);
+    }
+
+    // The pictures the build synthesizes beside the game.
+    void copyPictures() {
+        std::filesystem::create_directories(std::filesystem::path(folder) / "grp");
+        for (const char* name : {"grp/hit.png", "grp/pop_font.png"})
+            std::filesystem::copy_file(std::filesystem::path(ZT_BINARY_DIR) / name,
+                                       std::filesystem::path(folder) / name);
+    }
+
+    void setUpSprites() {
+        setupSprites(game, window, [this](const char* text) { alerts.emplace_back(text); });
+    }
+
+    ztut_GameWindow window;
+    GameState game;
+    std::filesystem::path previous;
+    std::string folder;
+    std::vector<std::string> alerts;
+};
+
+} // namespace
+
+TEST_F(GameSpritesTest, PictureGlyphCellAndTwoTextLinesAreEnteredIntoTheOverlay) {
+    copyPictures();
+    setUpSprites();
+    EXPECT_TRUE(alerts.empty()) << alerts.front();
+
+    // Twice the 64 x 64 picture's pixel size, 50 pixels right of and above the centre.
+    EXPECT_FLOAT_EQ(game.picture.getTexture().getRectWidth(), 64.0f);
+    EXPECT_FLOAT_EQ(game.picture.getTexture().getRectHeight(), 64.0f);
+    expectVector(game.picture.getPosition(), 50, 50, 0);
+    EXPECT_DOUBLE_EQ(game.picture.getScale(), 2.0);
+
+    // The third 28 x 38 cell of the 280 x 38 sheet; its top-left corner at (-400, 300).
+    EXPECT_FLOAT_EQ(game.glyph.getTexture().getRectWidth(), 28.0f);
+    EXPECT_FLOAT_EQ(game.glyph.getTexture().getRectHeight(), 38.0f);
+    expectVector(game.glyph.getPosition(), -386, 281, 0);
+    const zt_TexCoord start = game.glyph.getTexture().getTextureCoord(0);
+    const zt_TexCoord end = game.glyph.getTexture().getTextureCoord(1);
+    EXPECT_NEAR(start.s, 0.2, 1e-6);
+    EXPECT_NEAR(start.t, 0.0, 1e-6);
+    EXPECT_NEAR(end.s, 0.3, 1e-6);
+    EXPECT_NEAR(end.t, 1.0, 1e-6);
+
+    // The third write cleared the first two; the score line keeps its space before the break.
+    ASSERT_TRUE(game.text.isFontReady());
+    const std::u16string expected = u"スコア: 256 \n円周率: 3.140000";
+    const std::vector<int32_t>& codes = game.text.getText().getCodes();
+    EXPECT_EQ(std::vector<int32_t>(expected.begin(), expected.end()), codes);
+    EXPECT_EQ(game.text.getTextImage().getPointSize(), 36);
+    expectVector(game.text.getPosition(), 100, 0, 0);
+    // Two lines of 36-point text are far taller than one of the default 18 points.
+    EXPECT_GT(game.text.getTexture().getRectHeight(), 2 * 36.0f);
+
+    const std::vector<zt_Model*>& overlays = window.getScene().getOverlayList();
+    const std::vector<zt_Model*> order = {&game.picture, &game.glyph, &game.text};
+    EXPECT_EQ(overlays, order);
+    // Fitted to the game's camera, so they move with the view.
+    for (zt_Model* sprite : order)
+        EXPECT_EQ(sprite->getParent()->getParent(), &game.camera);
+}
+
+TEST_F(GameSpritesTest, MissingPicturesAndFontAreAnnouncedInOrderAndTheSpritesStayEmpty) {
+    // A font configuration without font folders: the Windows font path finds nothing here.
+    const std::string fonts = folder + "/fonts.conf";
+    std::ofstream(fonts) << "<fontconfig/>\n";
+    setenv("FONTCONFIG_FILE", fonts.c_str(), 1);
+    setUpSprites();
+    unsetenv("FONTCONFIG_FILE");
+    const std::vector<std::string> expected = {
+        "画像読み込み失敗でごんす", "画像読み込み失敗でごんす", "フォント読み込み失敗でごんす"};
+    EXPECT_EQ(alerts, expected);
+    EXPECT_FALSE(game.text.isFontReady());
+    EXPECT_EQ(game.text.getText().getCodeCount(), 0);
+    EXPECT_EQ(window.getScene().getOverlayList().size(), 3u);
 }

@@ -37,7 +37,7 @@ TEST(PresetMaterials, FortyInOrderWithTheirExactValues) {
     struct Row {
         zt_Material* material;
         const char* name;
-        float amb[3], diff[3], spec[3], shininess;
+        float amb[3], diff[3], specular[3], shininess;
     };
     // clang-format off
     const Row rows[] = {
@@ -104,11 +104,11 @@ TEST(PresetMaterials, FortyInOrderWithTheirExactValues) {
                                  m.getAmbient()->getB()};
             const float diff[] = {m.getDiffuse()->getR(), m.getDiffuse()->getG(),
                                   m.getDiffuse()->getB()};
-            const float spec[] = {m.getSpecular()->getR(), m.getSpecular()->getG(),
+            const float specular[] = {m.getSpecular()->getR(), m.getSpecular()->getG(),
                                   m.getSpecular()->getB()};
             EXPECT_EQ(amb[k], row.amb[k]);
             EXPECT_EQ(diff[k], row.diff[k]);
-            EXPECT_EQ(spec[k], row.spec[k]);
+            EXPECT_EQ(specular[k], row.specular[k]);
         }
         EXPECT_EQ(m.getShininess(), row.shininess);
         EXPECT_EQ(m.getAlpha(), 1.0f);

@@ -1,0 +1,160 @@
+#include "GameProcess.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <thread>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace zt_game_test {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The value after "label:" in xwininfo's output, or -1.
+int infoValue(const std::string& info, const std::string& label) {
+    const std::size_t at = info.find(label);
+    if (at == std::string::npos) return -1;
+    return std::atoi(info.c_str() + at + label.size());
+}
+
+bool readPng(const std::string& path, Screenshot& shot) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+    image.format = PNG_FORMAT_RGB;
+    std::vector<unsigned char> bytes(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr)) {
+        png_image_free(&image);
+        return false;
+    }
+    shot.width = int(image.width);
+    shot.height = int(image.height);
+    shot.pixels.resize(std::size_t(shot.width) * shot.height);
+    for (std::size_t i = 0; i < shot.pixels.size(); ++i)
+        shot.pixels[i] = Rgb{bytes[3 * i], bytes[3 * i + 1], bytes[3 * i + 2]};
+    return true;
+}
+
+} // namespace
+
+std::string run(const std::string& command) {
+    std::string out;
+    if (FILE* pipe = popen(("timeout 10 " + command).c_str(), "r")) {
+        char buffer[512];
+        while (std::fgets(buffer, sizeof buffer, pipe))
+            out += buffer;
+        pclose(pipe);
+    }
+    return out;
+}
+
+GameProcess::GameProcess(const std::string& executable,
+                         const std::vector<std::pair<std::string, std::string>>& environment,
+                         const std::string& logPath) {
+    pid = fork();
+    if (pid == 0) {
+        for (const auto& variable : environment)
+            setenv(variable.first.c_str(), variable.second.c_str(), 1);
+        const int log = open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (log >= 0) {
+            dup2(log, 1);
+            dup2(log, 2);
+            close(log);
+        }
+        execl(executable.c_str(), executable.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+}
+
+GameProcess::~GameProcess() {
+    if (pid > 0 && !exited) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+}
+
+bool GameProcess::running() {
+    if (pid <= 0 || exited) return false;
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) exited = true;
+    return !exited;
+}
+
+int GameProcess::waitForExit(std::chrono::milliseconds limit) {
+    if (pid <= 0 || exited) return -1;
+    const auto end = Clock::now() + limit;
+    while (Clock::now() < end) {
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid) {
+            exited = true;
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return -1;
+}
+
+std::vector<XWindow> topLevelWindows() {
+    // xwininfo shows UTF-8 window names as they are, which xdotool's search does not.
+    std::istringstream tree(run("xwininfo -root -children 2>/dev/null"));
+    std::vector<XWindow> windows;
+    std::string line;
+    while (std::getline(tree, line)) {
+        const std::size_t open = line.find(" \"");
+        const std::size_t close = line.find("\": (");
+        if (open == std::string::npos || close == std::string::npos || close <= open) continue;
+        XWindow window;
+        std::istringstream(line) >> window.id;
+        window.name = line.substr(open + 2, close - open - 2);
+        if (windowShown(window.id)) windows.push_back(window);
+    }
+    return windows;
+}
+
+bool windowShown(const std::string& id) {
+    return run("xwininfo -id " + id + " 2>/dev/null").find("IsViewable") != std::string::npos;
+}
+
+std::string waitForWindow(const std::string& name, double seconds) {
+    const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+    do {
+        for (const XWindow& window : topLevelWindows())
+            if (window.name == name) return window.id;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    } while (Clock::now() < end);
+    return "";
+}
+
+Screenshot grabWindow(const std::string& id, const std::string& path) {
+    const std::string info = run("xwininfo -id " + id + " 2>/dev/null");
+    const int left = infoValue(info, "Absolute upper-left X:");
+    const int top = infoValue(info, "Absolute upper-left Y:");
+    const int width = infoValue(info, "Width:");
+    const int height = infoValue(info, "Height:");
+    Screenshot shot;
+    if (left < 0 || top < 0 || width <= 0 || height <= 0) return shot;
+    std::ostringstream command;
+    command << "import -window root -crop " << width << "x" << height << "+" << left << "+" << top
+            << " +repage '" << path << "' 2>/dev/null";
+    run(command.str());
+    if (!readPng(path, shot)) return Screenshot();
+    return shot;
+}
+
+void focus(const std::string& id) {
+    run("xdotool windowfocus --sync " + id + " 2>/dev/null");
+}
+
+void holdKey(const std::string& key, double seconds) {
+    run("xdotool keydown " + key + " sleep " + std::to_string(seconds) + " keyup " + key);
+}
+
+} // namespace zt_game_test

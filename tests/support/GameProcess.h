@@ -1,0 +1,75 @@
+#pragma once
+// Helpers for tests that start the built game as a player would and watch it from outside: the
+// game process with its own environment, its X windows found by name, screenshots of its window
+// read back as pixels, and keys held for a while through xdotool.
+
+#include <chrono>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <sys/types.h>
+
+namespace zt_game_test {
+
+// Runs a shell command, given at most ten seconds; what it printed on standard output.
+std::string run(const std::string& command);
+
+// The game started from `executable` with these variables added to the environment; its output
+// goes to `logPath`. Killed by its pid if the test leaves it running.
+class GameProcess {
+public:
+    GameProcess(const std::string& executable,
+                const std::vector<std::pair<std::string, std::string>>& environment,
+                const std::string& logPath);
+    ~GameProcess();
+    GameProcess(const GameProcess&) = delete;
+    GameProcess& operator=(const GameProcess&) = delete;
+
+    bool started() const { return pid > 0; }
+    bool running();
+    // Waits up to `limit` for the game to end; its exit code, or -1 if it did not exit normally
+    // in time.
+    int waitForExit(std::chrono::milliseconds limit);
+
+private:
+    pid_t pid = -1;
+    bool exited = false;
+};
+
+// A top-level X window: its id for xdotool and its name as the window system shows it (UTF-8).
+struct XWindow {
+    std::string id;
+    std::string name;
+};
+
+// The shown top-level windows, in stacking order from the bottom.
+std::vector<XWindow> topLevelWindows();
+// The id of the shown top-level window named `name`; empty when none appears within `seconds`.
+std::string waitForWindow(const std::string& name, double seconds);
+// Whether the window with this id is still shown.
+bool windowShown(const std::string& id);
+
+// Pixels of a screenshot, rows from the top, 8-bit RGB.
+struct Rgb {
+    int r = -1, g = -1, b = -1;
+};
+struct Screenshot {
+    int width = 0;
+    int height = 0;
+    std::vector<Rgb> pixels;
+
+    const Rgb& at(int x, int y) const { return pixels[std::size_t(y) * width + x]; }
+    bool empty() const { return pixels.empty(); }
+};
+
+// Grabs the window's area from the screen into `path` (PNG) and reads it back; empty on failure.
+Screenshot grabWindow(const std::string& id, const std::string& path);
+
+// Gives the window the keyboard focus.
+void focus(const std::string& id);
+// Holds an X key (an xdotool key name) down for `seconds`, then lets it go; long enough that a
+// frame sees it down.
+void holdKey(const std::string& key, double seconds = 0.15);
+
+} // namespace zt_game_test
