@@ -6,6 +6,7 @@
 #include "base/ErrorService.h"
 #include "platform/Platform.h"
 #include "scene/Scene.h"
+#include "support/PngFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +16,6 @@
 #include <filesystem>
 #include <string>
 #include <vector>
-
-#include <png.h>
 
 namespace fs = std::filesystem;
 
@@ -35,31 +34,9 @@ bool haveDisplay() {
 
 // An 8-bit RGBA PNG of the given size, every pixel a colour of its column.
 void writePng(const std::string& path, int width, int height) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(file, nullptr) << path;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        FAIL() << "png write failed";
-    }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    std::vector<png_byte> row(size_t(width) * 4);
-    for (int x = 0; x < width; ++x) {
-        row[size_t(x) * 4] = png_byte(x);
-        row[size_t(x) * 4 + 1] = 10;
-        row[size_t(x) * 4 + 2] = 20;
-        row[size_t(x) * 4 + 3] = 255;
-    }
-    for (int y = 0; y < height; ++y)
-        png_write_row(png, row.data());
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    std::fclose(file);
+    ASSERT_TRUE(zt_image_test::writeRgbaPng(path, width, height, [](int x, int) {
+        return zt_image_test::Rgba{uint8_t(x), 10, 20, 255};
+    })) << path;
 }
 
 // A point of the sprite's own plane (sprite units) in the camera's frame.

@@ -2,10 +2,10 @@
 
 #include "base/ErrorService.h"
 
+#include "support/PngFixtures.h"
 #include "support/QueuedReports.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdio>
 #include <memory>
@@ -14,32 +14,12 @@
 
 namespace {
 
-// Writes a width x height RGBA PNG whose top-left pixel is (10, 20, 30, 40), the rest white.
+// A width x height RGBA PNG whose top-left pixel is (10, 20, 30, 40), the rest white.
 bool writePng(const std::string& path, int width, int height) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        return false;
-    }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    std::vector<png_byte> row(size_t(width) * 4, 255);
-    for (int y = 0; y < height; ++y) {
-        const png_byte first[4] = {10, 20, 30, 40};
-        for (int k = 0; k < 4; ++k)
-            row[k] = y == 0 ? first[k] : 255;
-        png_write_row(png, row.data());
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    std::fclose(file);
-    return true;
+    return zt_image_test::writeRgbaPng(path, width, height, [](int x, int y) {
+        return x == 0 && y == 0 ? zt_image_test::Rgba{10, 20, 30, 40}
+                                : zt_image_test::Rgba{255, 255, 255, 255};
+    });
 }
 
 class TextureTest : public QueuedReports {

@@ -25,17 +25,6 @@ std::string trimmed(std::string text) {
 
 } // namespace
 
-std::string run(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = popen(("timeout 10 " + command).c_str(), "r")) {
-        char buffer[512];
-        while (std::fgets(buffer, sizeof buffer, pipe))
-            out += buffer;
-        pclose(pipe);
-    }
-    return out;
-}
-
 std::string xid(const Fl_Window& window) {
     return std::to_string(static_cast<unsigned long>(fl_xid(&window)));
 }

@@ -3,6 +3,7 @@
 // time limit, the window's X id, bounded event pumping, and a window of another X client.
 
 #include "app/GameWindow.h"
+#include "support/GameProcess.h"
 
 #include <functional>
 #include <string>
@@ -11,8 +12,7 @@
 
 namespace zt_input_test {
 
-// Runs a shell command, given at most ten seconds; what it printed on standard output.
-std::string run(const std::string& command);
+using zt_game_test::run;
 // The X id of an FLTK window, in decimal; "0" when it has no native window.
 std::string xid(const Fl_Window& window);
 // Runs game.update() until `done` holds, for at most `seconds`; whether it came to hold.

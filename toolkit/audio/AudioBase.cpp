@@ -132,6 +132,19 @@ void zt_AudioBase::rewindStopped() {
     if (state == AL_STOPPED) alSourceRewind(source);
 }
 
+bool zt_AudioBase::startUnlessPlaying(bool wasPlaying, bool finished) {
+    if (!wasPlaying) {
+        alSourcePlay(source);
+        sleep(0.001);
+    }
+    if (wasPlaying || !finished) return true;
+    // Not playing with everything handed over: played out only if nothing is left to play. A
+    // source that was never started or was paused still holds its last buffers.
+    ALint queued = 0;
+    alGetSourcei(source, AL_BUFFERS_QUEUED, &queued);
+    return queued > 0;
+}
+
 void zt_AudioBase::updateListener() {
     if (!listenerModel) return;
     const zt_HVector position = listenerModel->getGlobalPosition();

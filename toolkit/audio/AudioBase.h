@@ -70,6 +70,9 @@ protected:
     void unqueueAll(bool deleteBuffers);
     // Marks the buffers just queued on a stopped source as not yet played.
     void rewindStopped();
+    // Ends a poll: starts the source unless it was playing; true while the sound goes on, that
+    // is while it plays, has blocks left to hand over, or still holds queued buffers.
+    bool startUnlessPlaying(bool wasPlaying, bool finished);
     // Moves the OpenAL listener to the listener model's global placement.
     static void updateListener();
 

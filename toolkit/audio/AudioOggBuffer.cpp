@@ -228,16 +228,7 @@ bool zt_AudioOggBuffer::step() {
             if (buffer != 0) alDeleteBuffers(1, &buffer);
         }
     }
-    if (!wasPlaying) {
-        alSourcePlay(source);
-        sleep(0.001);
-    }
-    if (wasPlaying || !finished) return true;
-    // Not playing with everything handed over: played out only if nothing is left to play. A
-    // source that was never started or was paused still holds its last buffers.
-    ALint queued = 0;
-    alGetSourcei(source, AL_BUFFERS_QUEUED, &queued);
-    return queued > 0;
+    return startUnlessPlaying(wasPlaying, finished);
 }
 
 double zt_AudioOggBuffer::tell() {
