@@ -1,6 +1,7 @@
 // Runs the frame timer on the real clock at 60 frames per second and prints how late each frame
-// starts after its truncated due time, how many frames were drawn or skipped, and the processor
-// time spent per second, next to plain absolute-deadline sleepers on the same schedule.
+// starts after its truncated due time, the shares that start within 1 and 2 ms of it, how many
+// frames were drawn or skipped, and the processor time spent per second, next to plain
+// absolute-deadline sleepers on the same schedule.
 //   bench_FramePacing [seconds per run, default 3; taken in one-second slices]
 #include "app/FrameTimer.h"
 #include "platform/Platform.h"
@@ -69,9 +70,17 @@ void print(const char* name, Figures f) {
     if (n) mean /= double(n);
     const double p99 = n ? f.latenessMs[std::size_t(std::ceil(0.99 * double(n))) - 1] : 0;
     const double max = n ? f.latenessMs.back() : 0;
+    // Shares within 1 and 2 ms of the due time; a wait that ends once the clock has passed the due
+    // millisecond starts its frame 1 ms after it at the earliest.
+    auto within = [&](double ms) {
+        const auto k = std::count_if(f.latenessMs.begin(), f.latenessMs.end(),
+                                     [ms](double v) { return std::fabs(v) <= ms; });
+        return n ? 100.0 * double(k) / double(n) : 0.0;
+    };
     const unsigned frames = f.drawn + f.skipped;
-    std::printf("%-34s %6zu %8.3f %8.3f %8.3f %7.1f%% %7.1f%% %9.4f%%\n", name, n, mean, p99, max,
-                frames ? 100.0 * f.drawn / frames : 0.0, frames ? 100.0 * f.skipped / frames : 0.0,
+    std::printf("%-34s %6zu %8.3f %8.3f %8.3f %7.1f%% %7.1f%% %7.1f%% %7.1f%% %9.4f%%\n", name, n,
+                mean, p99, max, within(1.0), within(2.0), frames ? 100.0 * f.drawn / frames : 0.0,
+                frames ? 100.0 * f.skipped / frames : 0.0,
                 f.wallSeconds > 0 ? 100.0 * f.cpuSeconds / f.wallSeconds : 0.0);
     if (f.sleeps)
         std::printf("%-34s %.3f sleeps per frame\n", "", double(f.sleeps) / double(frames));
@@ -139,8 +148,8 @@ int main(int argc, char** argv) {
     std::printf("frame pacing at %u fps, %.0f s per run; lateness in ms after the truncated due "
                 "time\n",
                 FRAMES_PER_SECOND, seconds);
-    std::printf("%-34s %6s %8s %8s %8s %8s %8s %10s\n", "run", "frames", "mean", "p99", "max",
-                "drawn", "skipped", "cpu/wall");
+    std::printf("%-34s %6s %8s %8s %8s %8s %8s %8s %8s %10s\n", "run", "frames", "mean", "p99",
+                "max", "<=1ms", "<=2ms", "drawn", "skipped", "cpu/wall");
     // One-second slices taken in turn, so that the machine's changing load falls on all three.
     Figures timer, atDue, afterDue;
     for (int slice = 0; slice < int(std::ceil(seconds)); ++slice) {
