@@ -5,6 +5,8 @@
 
 #include "image/Image.h"
 
+#include <vector>
+
 namespace {
 
 void checkImage(const zt_Image& image) {
@@ -29,7 +31,9 @@ void checkImage(const zt_Image& image) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string path = zt_fuzz::writeInput("input", data, size);
+    std::vector<uint8_t> file(data, data + size);
+    zt_fuzz::fixPngChecksums(file);
+    const std::string path = zt_fuzz::writeInput("input", file.data(), file.size());
     zt_Image image;
     const bool read = (image.*(&zt_Image::ZT_FUZZ_READER))(path);
     checkImage(image);

@@ -8,6 +8,7 @@
 #include "audio/AudioStream.h"
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -39,7 +40,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string path = zt_fuzz::writeInput("input", data, size);
+    std::vector<uint8_t> file(data, data + size);
+    zt_fuzz::fixOggChecksums(file);
+    const std::string path = zt_fuzz::writeInput("input", file.data(), file.size());
     ZT_FUZZ_SOUND& s = sound();
     if (s.open(path)) {
         checkBlocks(s);
