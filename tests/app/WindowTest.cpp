@@ -39,9 +39,10 @@ protected:
     }
 };
 
-// Processes events until the widget has drawn `frames` frames in all, for at most two seconds.
+// Processes events until the widget has drawn `frames` frames in all, for at most ten seconds (a
+// sanitized build on a busy machine may take seconds for its first GL frame).
 bool pumpUntilFrames(RecordingWindow& window, int frames) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (window.frames < frames && std::chrono::steady_clock::now() < end)
         Fl::wait(0.01);
     return window.frames >= frames;

@@ -270,6 +270,37 @@ TEST_F(AudioBufferFiles, OggOpenErrorsAreReported) {
     EXPECT_FALSE(ogg.isPrepared());
 }
 
+// Vorbis codes ten minutes of stereo silence in about 30 KB, so only a ceiling on the decoded
+// PCM keeps a small hostile file from taking all memory.
+TEST_F(AudioBufferFiles, OggDecodingBeyondTheCeilingIsRefusedAndKeepsNothing) {
+    EXPECT_EQ(zt_AudioOggBuffer::AUDIO_DEFAULT_MAX_PCM_BYTES, 268435456u);
+    const std::string path = folder + "/silence.ogg";
+    ASSERT_TRUE(encodeOgg(path, 2, 22050, 22050, [](int, long) { return 0.0f; }));
+    zt_AudioOggBuffer ogg;
+    EXPECT_EQ(ogg.getMaxPcmBytes(), zt_AudioOggBuffer::AUDIO_DEFAULT_MAX_PCM_BYTES);
+    ASSERT_TRUE(ogg.open(path));
+    const int blocks = ogg.getBlockCount();
+    ASSERT_GE(blocks, 22); // one second of 16-bit stereo is 88200 bytes
+
+    ogg.setMaxPcmBytes(size_t(4096) * blocks);
+    ASSERT_TRUE(ogg.open(path));
+    EXPECT_EQ(ogg.getBlockCount(), blocks);
+    EXPECT_TRUE(pendingReports().empty());
+
+    ogg.setMaxPcmBytes(size_t(4096) * blocks - 1);
+    EXPECT_FALSE(ogg.open(path));
+    ASSERT_EQ(pendingReports().size(), 1u);
+    EXPECT_EQ(pendingReports()[0].className, "zt_AudioOggBuffer");
+    EXPECT_EQ(pendingReports()[0].methodName, "open");
+    EXPECT_EQ(pendingReports()[0].code, 2);
+    EXPECT_EQ(pendingReports()[0].message, "Too Long Error");
+    EXPECT_EQ(ogg.getBlockCount(), 0);
+    EXPECT_EQ(ogg.getFrequency(), 0);
+    // Nothing is left to play.
+    EXPECT_TRUE(ogg.ready());
+    EXPECT_EQ(ogg.getNextBlock(), 0);
+}
+
 TEST_F(AudioBufferFiles, BackslashPathsOpenRelativeToTheCurrentFolder) {
     std::filesystem::create_directories(folder + "/drum");
     std::filesystem::create_directories(folder + "/BGM");

@@ -191,6 +191,18 @@ TEST_F(UniStrFile, UnreadableFileIsReported) {
     expectReadFileReport();
 }
 
+// A device that never runs dry would fill memory; it holds no bytes a file could claim.
+TEST_F(UniStrFile, EndlessDevicesReadAsEmptyText) {
+    if (!std::filesystem::exists("/dev/zero")) GTEST_SKIP() << "no /dev/zero here";
+    for (int32_t code : {TEXT_CODE_UTF16LE, TEXT_CODE_SJIS, TEXT_CODE_EUC}) {
+        zt_UniStr text;
+        text.appendCode(0x41);
+        ASSERT_TRUE(text.readFile("/dev/zero", code)) << code;
+        EXPECT_EQ(text.getCodeCount(), 0) << code;
+    }
+    EXPECT_TRUE(pendingReports().empty());
+}
+
 TEST_F(UniStrFile, ShiftJisFileKeepsLineFeedsAndJoinsCutCharacters) {
     const std::string hiragana = bytesOf({0x82, 0xA0}); // U+3042
     // The lead byte is byte 510 of a long line, so the first 510-byte piece ends with it; the

@@ -135,20 +135,25 @@ bool zt_AudioOggBuffer::open(const std::string& filename) {
     int result = ov_fopen(zt_platform::nativePath(filename).c_str(), &file);
     if (result < 0) return reportError("zt_AudioOggBuffer", "open", 1, vorbisOpenMessage(result));
 
-    // The decoded length is learnt by decoding, never from the stream's own size fields.
+    // The decoded length is learnt by decoding, never from the stream's own size fields. Each
+    // block is decoded aside first, so that storage grows only for audio that is really there.
     clearBlocks();
     int bitstream = 0;
-    for (int i = 0;; ++i) {
-        pcm.resize(static_cast<size_t>(AUDIO_BLOCK_BYTES) * static_cast<size_t>(i + 1));
-        blockTimes.push_back(ov_time_tell(&file));
-        long bytes = ov_read(
-            &file, reinterpret_cast<char*>(pcm.data()) + static_cast<size_t>(AUDIO_BLOCK_BYTES) * i,
-            AUDIO_BLOCK_BYTES, 0, 2, 1, &bitstream);
-        if (bytes <= 0) {
-            pcm.resize(static_cast<size_t>(AUDIO_BLOCK_BYTES) * static_cast<size_t>(i));
-            blockTimes.resize(static_cast<size_t>(i));
-            break;
+    char block[AUDIO_BLOCK_BYTES];
+    for (size_t i = 0;; ++i) {
+        const double time = ov_time_tell(&file);
+        const long bytes = ov_read(&file, block, AUDIO_BLOCK_BYTES, 0, 2, 1, &bitstream);
+        if (bytes <= 0) break;
+        const size_t start = static_cast<size_t>(AUDIO_BLOCK_BYTES) * i;
+        if (start + AUDIO_BLOCK_BYTES > maxPcmBytes) {
+            clearBlocks();
+            frequency = 0;
+            ov_clear(&file);
+            return reportError("zt_AudioOggBuffer", "open", 2, "Too Long Error");
         }
+        pcm.resize(start + AUDIO_BLOCK_BYTES);
+        std::memcpy(pcm.data() + start, block, static_cast<size_t>(bytes));
+        blockTimes.push_back(time);
         blockSizes.push_back(static_cast<int>(bytes));
         ++blockCount;
         if (i == 0) {

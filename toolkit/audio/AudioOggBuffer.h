@@ -6,6 +6,7 @@
 #include "audio/AudioBase.h"
 #include "math/Vector.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -15,12 +16,16 @@ class zt_AudioOggBuffer : public zt_AudioBase {
 public:
     // Bytes of one block of PCM.
     static constexpr int AUDIO_BLOCK_BYTES = 4096;
+    // Default ceiling of the PCM an Ogg file may decode to: about 25 minutes of 44.1 kHz stereo.
+    // Vorbis codes silence in a few bytes per second, so a file's size does not bound its PCM.
+    static constexpr size_t AUDIO_DEFAULT_MAX_PCM_BYTES = size_t(256) << 20;
 
     zt_AudioOggBuffer();
     // Stops the sound and deletes its source and buffers.
     ~zt_AudioOggBuffer() override;
 
-    // Decodes the whole Ogg Vorbis file; reports and returns false when it cannot.
+    // Decodes the whole Ogg Vorbis file; reports and returns false when it cannot, or when it
+    // decodes to more PCM than getMaxPcmBytes() (code 2, "Too Long Error", nothing kept).
     bool open(const std::string& filename) override;
     // Creates the source if needed and queues the first blocks from the start; always true.
     bool ready() override;
@@ -41,6 +46,10 @@ public:
     void setPosition(const zt_Vector& place) { setPosition(place.x, place.y, place.z); }
     // OpenAL reference distance of a positioned source (world units).
     void setReferenceDistance(double distance);
+
+    // The most bytes of PCM (counted in whole blocks) that opening an Ogg file may keep.
+    void setMaxPcmBytes(size_t bytes) { maxPcmBytes = bytes; }
+    size_t getMaxPcmBytes() const { return maxPcmBytes; }
 
     // Number of 4096-byte blocks the sound is cut into.
     int getBlockCount() const { return blockCount; }
@@ -69,6 +78,7 @@ protected:
     bool positioned = false;
     double referenceDistance = 1.0;
     double position[3] = {0.0, 0.0, 0.0};
+    size_t maxPcmBytes = AUDIO_DEFAULT_MAX_PCM_BYTES;
 
 private:
     // Queues up to queueSize blocks from nextBlock, creating the source first when asked to.

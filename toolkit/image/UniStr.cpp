@@ -3,6 +3,7 @@
 #include "base/ErrorService.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -35,11 +36,31 @@ void tidyUtf16Lines(std::vector<int32_t>& codes, size_t start) {
     codes.resize(kept);
 }
 
+// The bytes a file holds, told by its end. A device such as /dev/zero tells 0 there and would
+// otherwise never run dry; a stream that cannot seek (a pipe) is read to its end.
+size_t readLimit(std::FILE* file) {
+    if (std::fseek(file, 0, SEEK_END) != 0) {
+        std::clearerr(file);
+        return SIZE_MAX;
+    }
+    const long end = std::ftell(file);
+    std::rewind(file);
+    return end < 0 ? SIZE_MAX : static_cast<size_t>(end);
+}
+
+// Reads up to one block, never past `left` bytes, which it counts down.
+size_t readBlock(std::FILE* file, uint8_t* block, size_t& left) {
+    const size_t got = std::fread(block, 1, std::min(READ_BLOCK_BYTES, left), file);
+    left -= got;
+    return got;
+}
+
 bool readUtf16File(std::FILE* file, std::vector<int32_t>& codes) {
     zt_StrConverter& converter = zt_StrConverter::instance();
     uint8_t block[READ_BLOCK_BYTES];
+    size_t left = readLimit(file);
     size_t got;
-    while ((got = std::fread(block, 1, sizeof block, file)) > 0) {
+    while ((got = readBlock(file, block, left)) > 0) {
         size_t start = codes.size();
         converter.convert(block, got, TEXT_CODE_UTF16LE, codes, false);
         tidyUtf16Lines(codes, start);
@@ -53,12 +74,13 @@ bool readUtf16File(std::FILE* file, std::vector<int32_t>& codes) {
 bool readByteFile(std::FILE* file, int32_t code, std::vector<int32_t>& codes) {
     zt_StrConverter& converter = zt_StrConverter::instance();
     uint8_t block[READ_BLOCK_BYTES];
+    size_t left = readLimit(file);
     size_t filled = 0;
     size_t position = 0;
     size_t pieceLength = 0;
     for (;;) {
         if (position == filled) {
-            filled = std::fread(block, 1, sizeof block, file);
+            filled = readBlock(file, block, left);
             position = 0;
             if (filled == 0) break;
         }

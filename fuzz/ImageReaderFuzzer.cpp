@@ -1,0 +1,47 @@
+// Feeds each input as a picture file to one of zt_Image's readers (chosen at build time with
+// ZT_FUZZ_READER: readPNG, readBMP or readJPG) and checks the image it leaves behind.
+
+#include "FuzzSupport.h"
+
+#include "image/Image.h"
+
+#include <vector>
+
+namespace {
+
+void checkImage(const zt_Image& image) {
+    using zt_fuzz::require;
+    const int w = image.getWidth();
+    const int h = image.getHeight();
+    if (w == 0 || h == 0) {
+        require(w == 0 && h == 0 && image.getBufPointer() == nullptr, "empty image has no storage");
+        return;
+    }
+    require(w > 0 && h > 0 && w <= ZT_IMAGE_MAX_STORAGE && h <= ZT_IMAGE_MAX_STORAGE,
+            "logical size within the storage rule");
+    require(image.getBufPointer() != nullptr, "sized image has storage");
+    require(image.getBufWidth() >= w && image.getBufHeight() >= h, "storage holds the picture");
+    // Touch both far corners, so that storage smaller than its stated size shows.
+    require(image.getA(0, 0) >= 0 && image.getA(w - 1, h - 1) >= 0, "corners readable");
+    const unsigned char* last =
+        image.getBufPointer() + (size_t(image.getBufWidth()) * image.getBufHeight() - 1) * 4 + 3;
+    require(*last <= 255, "last storage byte readable");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::vector<uint8_t> file(data, data + size);
+    zt_fuzz::fixPngChecksums(file);
+    const std::string path = zt_fuzz::writeInput("input", file.data(), file.size());
+    zt_Image image;
+    const bool read = (image.*(&zt_Image::ZT_FUZZ_READER))(path);
+    checkImage(image);
+    if (!read) return 0;
+    zt_fuzz::require(image.getWidth() > 0, "a picture that was read has pixels");
+    // A second read into an image that already holds a picture replaces it cleanly.
+    zt_Image again(3, 3);
+    (again.*(&zt_Image::ZT_FUZZ_READER))(path);
+    checkImage(again);
+    return 0;
+}

@@ -1,0 +1,33 @@
+// Reads each input as a text file with zt_UniStr::readFile, in the code its first byte picks,
+// and compares the result with the whole text converted at once (UTF-16LE: without byte-order
+// marks and without the carriage return of each CR LF).
+
+#include "FuzzSupport.h"
+
+#include "image/UniStr.h"
+
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using zt_fuzz::require;
+    if (size < 1) return 0;
+    const int32_t code = data[0] % 6;
+    const std::string path = zt_fuzz::writeInput("input.txt", data + 1, size - 1);
+    zt_UniStr read;
+    require(read.readFile(path, code), "an existing file reads");
+
+    zt_UniStr expected;
+    expected.convertFrom(data + 1, size - 1, code);
+    std::vector<int32_t> want;
+    if (code == TEXT_CODE_UTF16LE) {
+        for (int32_t unit : expected.getCodes()) {
+            if (unit == 0xFEFF) continue;
+            if (unit == 10 && !want.empty() && want.back() == 13) want.pop_back();
+            want.push_back(unit);
+        }
+    } else {
+        want = expected.getCodes();
+    }
+    require(read.getCodes() == want, "a file reads as its whole text converts");
+    return 0;
+}

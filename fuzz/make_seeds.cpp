@@ -1,0 +1,358 @@
+// Writes the fuzz targets' seed corpora: small valid files of every format the readers take,
+// made here from code so that no sample comes from elsewhere.
+//
+// usage: make_seeds FOLDER   (writes FOLDER/<target>/<seed>)
+
+#include <cstddef>
+#include <cstdio>
+// jpeglib.h needs size_t and FILE declared before it.
+#include <jpeglib.h>
+#include <png.h>
+#include <vorbis/vorbisenc.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+fs::path root;
+
+void put16(Bytes& out, uint32_t v) {
+    out.push_back(uint8_t(v));
+    out.push_back(uint8_t(v >> 8));
+}
+void put32(Bytes& out, uint32_t v) {
+    put16(out, v & 0xffff);
+    put16(out, v >> 16);
+}
+void putTag(Bytes& out, const char* tag) {
+    out.insert(out.end(), tag, tag + 4);
+}
+
+void save(const std::string& target, const std::string& name, const Bytes& bytes) {
+    const fs::path folder = root / target;
+    fs::create_directories(folder);
+    std::FILE* file = std::fopen((folder / name).c_str(), "wb");
+    if (!file || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() ||
+        std::fclose(file) != 0) {
+        std::fprintf(stderr, "make_seeds: cannot write %s/%s\n", target.c_str(), name.c_str());
+        std::exit(1);
+    }
+}
+
+// ---- PNG -----------------------------------------------------------------------
+
+void pngToMemory(png_structp png, png_bytep data, png_size_t length) {
+    auto* out = static_cast<Bytes*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + length);
+}
+void pngFlush(png_structp) {}
+
+Bytes png(int width, int height, int colorType, int bitDepth, bool interlaced) {
+    Bytes out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) std::exit(1);
+    png_set_write_fn(png, &out, pngToMemory, pngFlush);
+    png_set_IHDR(png, info, width, height, bitDepth, colorType,
+                 interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_color palette[4] = {{0, 0, 0}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
+    if (colorType == PNG_COLOR_TYPE_PALETTE) png_set_PLTE(png, info, palette, 4);
+    png_write_info(png, info);
+    const int channels = colorType == PNG_COLOR_TYPE_RGB          ? 3
+                         : colorType == PNG_COLOR_TYPE_RGB_ALPHA  ? 4
+                         : colorType == PNG_COLOR_TYPE_GRAY_ALPHA ? 2
+                                                                  : 1;
+    const size_t rowBytes = (size_t(width) * channels * bitDepth + 7) / 8;
+    std::vector<Bytes> rows(height, Bytes(rowBytes));
+    std::vector<png_bytep> pointers;
+    for (int y = 0; y < height; ++y) {
+        for (size_t i = 0; i < rowBytes; ++i)
+            rows[y][i] =
+                uint8_t(colorType == PNG_COLOR_TYPE_PALETTE ? (i + y) % 4 : i * 37 + y * 11);
+        pointers.push_back(rows[y].data());
+    }
+    png_write_image(png, pointers.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+// ---- BMP -----------------------------------------------------------------------
+
+Bytes bmp(int width, int height, int bits, bool bitFields) {
+    const uint32_t stride = (uint32_t(width) * bits + 31) / 32 * 4;
+    const uint32_t paletteBytes = bits <= 8 ? (1u << bits) * 4 : 0;
+    const uint32_t maskBytes = bitFields ? 12 : 0;
+    const uint32_t offset = 14 + 40 + maskBytes + paletteBytes;
+    Bytes out;
+    out.push_back('B');
+    out.push_back('M');
+    put32(out, offset + stride * uint32_t(std::abs(height)));
+    put32(out, 0);
+    put32(out, offset);
+    put32(out, 40);
+    put32(out, uint32_t(width));
+    put32(out, uint32_t(height));
+    put16(out, 1);
+    put16(out, bits);
+    put32(out, bitFields ? 3 : 0);
+    put32(out, stride * uint32_t(std::abs(height)));
+    put32(out, 2835);
+    put32(out, 2835);
+    put32(out, 0);
+    put32(out, 0);
+    if (bitFields) {
+        put32(out, bits == 16 ? 0xF800 : 0x00FF0000);
+        put32(out, bits == 16 ? 0x07E0 : 0x0000FF00);
+        put32(out, bits == 16 ? 0x001F : 0x000000FF);
+    }
+    for (uint32_t i = 0; i < paletteBytes / 4; ++i)
+        put32(out, i * 0x010203u);
+    for (int y = 0; y < std::abs(height); ++y)
+        for (uint32_t i = 0; i < stride; ++i)
+            out.push_back(uint8_t(i * 13 + y * 7));
+    return out;
+}
+
+// ---- JPEG ----------------------------------------------------------------------
+
+Bytes jpeg(int width, int height, int components, bool progressive) {
+    jpeg_compress_struct info;
+    jpeg_error_mgr error;
+    info.err = jpeg_std_error(&error);
+    jpeg_create_compress(&info);
+    unsigned char* memory = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &memory, &size);
+    info.image_width = width;
+    info.image_height = height;
+    info.input_components = components;
+    info.in_color_space = components == 3 ? JCS_RGB : JCS_GRAYSCALE;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 60, TRUE);
+    if (progressive) jpeg_simple_progression(&info);
+    jpeg_start_compress(&info, TRUE);
+    Bytes row(size_t(width) * components);
+    while (info.next_scanline < info.image_height) {
+        for (size_t i = 0; i < row.size(); ++i)
+            row[i] = uint8_t(i * 5 + info.next_scanline * 9);
+        JSAMPROW pointer = row.data();
+        jpeg_write_scanlines(&info, &pointer, 1);
+    }
+    jpeg_finish_compress(&info);
+    Bytes out(memory, memory + size);
+    jpeg_destroy_compress(&info);
+    std::free(memory);
+    return out;
+}
+
+// ---- WAV -----------------------------------------------------------------------
+
+Bytes wav(int channels, int rate, int bits, size_t dataBytes, int extraFormat, bool listChunk) {
+    Bytes chunks;
+    putTag(chunks, "fmt ");
+    put32(chunks, 16 + extraFormat);
+    put16(chunks, 1);
+    put16(chunks, channels);
+    put32(chunks, rate);
+    put32(chunks, rate * channels * bits / 8);
+    put16(chunks, channels * bits / 8);
+    put16(chunks, bits);
+    for (int i = 0; i < extraFormat; ++i)
+        chunks.push_back(0);
+    if (listChunk) {
+        putTag(chunks, "LIST");
+        put32(chunks, 5);
+        chunks.insert(chunks.end(), {'I', 'N', 'F', 'O', 'x', 0});
+    }
+    putTag(chunks, "data");
+    put32(chunks, uint32_t(dataBytes));
+    for (size_t i = 0; i < dataBytes; ++i)
+        chunks.push_back(uint8_t(128 + 100 * std::sin(double(i) / 7.0)));
+    if (dataBytes % 2) chunks.push_back(0);
+    Bytes out;
+    putTag(out, "RIFF");
+    put32(out, uint32_t(4 + chunks.size()));
+    putTag(out, "WAVE");
+    out.insert(out.end(), chunks.begin(), chunks.end());
+    return out;
+}
+
+// ---- Ogg Vorbis ----------------------------------------------------------------
+
+void appendPage(Bytes& out, const ogg_page& page) {
+    out.insert(out.end(), page.header, page.header + page.header_len);
+    out.insert(out.end(), page.body, page.body + page.body_len);
+}
+
+Bytes ogg(int channels, int rate, long frames, float quality) {
+    vorbis_info info;
+    vorbis_info_init(&info);
+    if (vorbis_encode_init_vbr(&info, channels, rate, quality) != 0) std::exit(1);
+    vorbis_comment comment;
+    vorbis_comment_init(&comment);
+    vorbis_dsp_state dsp;
+    vorbis_block block;
+    vorbis_analysis_init(&dsp, &info);
+    vorbis_block_init(&dsp, &block);
+    ogg_stream_state stream;
+    ogg_stream_init(&stream, 1);
+    ogg_packet header, commentPacket, codebooks;
+    vorbis_analysis_headerout(&dsp, &comment, &header, &commentPacket, &codebooks);
+    ogg_stream_packetin(&stream, &header);
+    ogg_stream_packetin(&stream, &commentPacket);
+    ogg_stream_packetin(&stream, &codebooks);
+    Bytes out;
+    ogg_page page;
+    while (ogg_stream_flush(&stream, &page) != 0)
+        appendPage(out, page);
+
+    long written = 0;
+    bool done = false;
+    while (!done) {
+        const long count = written < frames ? std::min(1024L, frames - written) : 0;
+        float** buffer = vorbis_analysis_buffer(&dsp, int(count > 0 ? count : 1));
+        for (long i = 0; i < count; ++i)
+            for (int c = 0; c < channels; ++c)
+                buffer[c][i] = float(0.4 * std::sin((written + i) * (0.05 + 0.02 * c)));
+        vorbis_analysis_wrote(&dsp, int(count));
+        written += count;
+        while (vorbis_analysis_blockout(&dsp, &block) == 1) {
+            vorbis_analysis(&block, nullptr);
+            vorbis_bitrate_addblock(&block);
+            ogg_packet packet;
+            while (vorbis_bitrate_flushpacket(&dsp, &packet) == 1) {
+                ogg_stream_packetin(&stream, &packet);
+                while (ogg_stream_pageout(&stream, &page) != 0) {
+                    appendPage(out, page);
+                    if (ogg_page_eos(&page)) done = true;
+                }
+            }
+        }
+        if (count == 0 && !done) {
+            while (ogg_stream_flush(&stream, &page) != 0) {
+                appendPage(out, page);
+                if (ogg_page_eos(&page)) done = true;
+            }
+        }
+    }
+    ogg_stream_clear(&stream);
+    vorbis_block_clear(&block);
+    vorbis_dsp_clear(&dsp);
+    vorbis_comment_clear(&comment);
+    vorbis_info_clear(&info);
+    return out;
+}
+
+// ---- text ----------------------------------------------------------------------
+
+Bytes bytes(std::initializer_list<int> values) {
+    Bytes out;
+    for (int v : values)
+        out.push_back(uint8_t(v));
+    return out;
+}
+
+Bytes utf16(std::initializer_list<int> units) {
+    Bytes out;
+    for (int u : units)
+        put16(out, uint32_t(u));
+    return out;
+}
+
+Bytes join(Bytes head, const Bytes& tail) {
+    head.insert(head.end(), tail.begin(), tail.end());
+    return head;
+}
+
+Bytes prefixed(uint8_t first, const Bytes& rest) {
+    Bytes out{first};
+    out.insert(out.end(), rest.begin(), rest.end());
+    return out;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make_seeds FOLDER\n");
+        return 2;
+    }
+    root = argv[1];
+
+    save("fuzz_png", "rgb.png", png(7, 5, PNG_COLOR_TYPE_RGB, 8, false));
+    save("fuzz_png", "rgba.png", png(5, 3, PNG_COLOR_TYPE_RGB_ALPHA, 8, false));
+    save("fuzz_png", "grey.png", png(9, 4, PNG_COLOR_TYPE_GRAY, 8, false));
+    save("fuzz_png", "grey1.png", png(13, 3, PNG_COLOR_TYPE_GRAY, 1, false));
+    save("fuzz_png", "palette.png", png(6, 6, PNG_COLOR_TYPE_PALETTE, 8, false));
+    save("fuzz_png", "interlaced.png", png(11, 9, PNG_COLOR_TYPE_RGB, 8, true));
+    save("fuzz_png", "grey-alpha.png", png(4, 4, PNG_COLOR_TYPE_GRAY_ALPHA, 8, false));
+    save("fuzz_png", "deep.png", png(3, 2, PNG_COLOR_TYPE_RGB, 16, false));
+
+    save("fuzz_bmp", "1.bmp", bmp(17, 3, 1, false));
+    save("fuzz_bmp", "4.bmp", bmp(9, 4, 4, false));
+    save("fuzz_bmp", "8.bmp", bmp(6, -5, 8, false));
+    save("fuzz_bmp", "16.bmp", bmp(5, 3, 16, false));
+    save("fuzz_bmp", "16-fields.bmp", bmp(5, 3, 16, true));
+    save("fuzz_bmp", "24.bmp", bmp(7, 2, 24, false));
+    save("fuzz_bmp", "32-fields.bmp", bmp(3, 3, 32, true));
+
+    save("fuzz_jpg", "rgb.jpg", jpeg(16, 8, 3, false));
+    save("fuzz_jpg", "grey.jpg", jpeg(9, 7, 1, false));
+    save("fuzz_jpg", "progressive.jpg", jpeg(12, 10, 3, true));
+
+    for (const char* target : {"fuzz_wav"}) {
+        save(target, "mono16.wav", wav(1, 8000, 16, 300, 0, false));
+        save(target, "stereo8.wav", wav(2, 11025, 8, 257, 0, false));
+        save(target, "fmt18-list.wav", wav(1, 22050, 16, 4100, 2, true));
+    }
+    for (const char* target : {"fuzz_ogg_buffer", "fuzz_ogg_stream"}) {
+        save(target, "mono.ogg", ogg(1, 8000, 600, 0.0f));
+        save(target, "stereo.ogg", ogg(2, 11025, 1500, -0.1f));
+    }
+
+    // Converter inputs: one byte picking how the text is cut, then the text.
+    const Bytes sjis = bytes({0x83, 0x58, 0x83, 0x52, 0x83, 0x41, ':',  ' ',  '2',  '5',
+                              '6',  '\n', 0x93, 0xFA, 0x96, 0x7B, 0xB1, 0xB2, 0x87, 0x40,
+                              0xFA, 0x40, 0x7F, 0xFD, 0x81, 0x60, 0xF0, 0x40, 0x82});
+    const Bytes euc = bytes({0xA5, 0xB9, 0xA5, 0xB3, 0xA5, 0xA2, 'a', '\n', 0xC6, 0xFC, 0xCB, 0xDC,
+                             0x8E, 0xB1, 0x8F, 0xA2, 0xAF, 0xA4});
+    const Bytes jis =
+        bytes({'a',  0x1B, '$',  'B', 0x25, 0x39, 0x25, 0x33, 0x46, 0x7C, 0x1B, '(', 'J', 0x5C,
+               0x7E, '\n', 0x1B, '(', 'I',  0x31, 0x1B, '(',  'B',  'z',  0x1B, '$', '@', 0x4B});
+    const Bytes u16 = utf16({0xFEFF, 0x30B9, 0x30B3, 0x30A2, 13, 10, 'a', 0xD83D, 0xDE00, 13});
+    save("fuzz_sjis", "text", prefixed(3, sjis));
+    save("fuzz_euc", "text", prefixed(2, euc));
+    save("fuzz_jis", "text", prefixed(5, jis));
+    save("fuzz_utf16", "text", prefixed(1, u16));
+    save("fuzz_readfile", "utf16", prefixed(0, u16));
+    save("fuzz_readfile", "jis", prefixed(2, jis));
+    save("fuzz_readfile", "sjis", prefixed(3, sjis));
+    save("fuzz_readfile", "euc", prefixed(4, euc));
+    Bytes longLine(1100, 'x');
+    longLine[509] = 0x83;
+    longLine[510] = 0x58;
+    save("fuzz_readfile", "long-line", prefixed(3, longLine));
+
+    // Layout inputs: point size, flags, shadow and spacing bytes, then UTF-16LE code units.
+    save("fuzz_text_layout", "score",
+         join(Bytes{23, 4, 0, 0}, utf16({0x30B9, 0x30B3, 0x30A2, ':', ' ', '2', '5', '6', '\n'})));
+    save(
+        "fuzz_text_layout", "shadow",
+        join(Bytes{11, 1 | 4 | 8, 0x22, 0x13}, utf16({'a', 'b', '\n', '\n', 'c', 0x3000, ' ', 0})));
+    save("fuzz_text_layout", "bold-right",
+         join(Bytes{40, 2 | 16, 0xFE, 0xF2}, utf16({0x65E5, 0x672C, 0xFF71, 0xFFFF, 0xD800, 10})));
+    return 0;
+}
