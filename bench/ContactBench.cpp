@@ -48,7 +48,7 @@ void BM_ContactFalling(benchmark::State& state) {
 }
 BENCHMARK(BM_ContactFalling);
 
-// Steering 3 units past a block 100 units away: three samples, no contact.
+// Steering 3 units past a block 100 units away: a sample every unit, no contact.
 void BM_ContactMissing(benchmark::State& state) {
     contact(state, zt_Vector(60, 0, 0), zt_Vector(3, 0, 0), false);
 }
