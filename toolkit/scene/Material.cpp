@@ -93,10 +93,10 @@ bool zt_Material::operator==(const zt_Material& other) const {
 
 void zt_Material::Print(int tabCount, const char* tag) const {
     const std::string indent(tabCount < 0 ? 0 : std::min(tabCount, PRINT_MAX_TABS), '\t');
-    const auto colourLine = [&indent](const char* label, const zt_Color& c) {
+    // Each format holds the line's label, e.g. "\tamb = (%g, %g, %g, %g);".
+    const auto colourLine = [&indent](const char* format, const zt_Color& c) {
         char line[128];
-        std::snprintf(line, sizeof line, "\t%s = (%g, %g, %g, %g);", label, c.getR(), c.getG(),
-                      c.getB(), c.getA());
+        std::snprintf(line, sizeof line, format, c.getR(), c.getG(), c.getB(), c.getA());
         reportMessage((indent + line).c_str());
     };
     if (tag && *tag)
@@ -106,10 +106,10 @@ void zt_Material::Print(int tabCount, const char* tag) const {
     char line[64];
     std::snprintf(line, sizeof line, "\talpha = %g;", alpha);
     reportMessage((indent + line).c_str());
-    colourLine("amb", ambient);
-    colourLine("diff", diffuse);
-    colourLine("spec", specular);
-    colourLine("emis", emission);
+    colourLine("\tamb = (%g, %g, %g, %g);", ambient);
+    colourLine("\tdiff = (%g, %g, %g, %g);", diffuse);
+    colourLine("\tspec = (%g, %g, %g, %g);", specular);
+    colourLine("\temis = (%g, %g, %g, %g);", emission);
     std::snprintf(line, sizeof line, "\tshini = %g;", shininess);
     reportMessage((indent + line).c_str());
     reportMessage((indent + "}").c_str());
