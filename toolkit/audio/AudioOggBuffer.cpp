@@ -1,31 +1,14 @@
 #include "audio/AudioOggBuffer.h"
 
+#include "audio/Vorbis_internal.h"
 #include "base/ErrorService.h"
 #include "platform/Platform.h"
 
 #include <AL/al.h>
-#include <vorbis/vorbisfile.h>
 
 #include <cstring>
 
 namespace {
-
-const char* vorbisOpenMessage(int result) {
-    switch (result) {
-    case OV_EVERSION:
-        return "Version Error";
-    case OV_EBADHEADER:
-        return "Header Error";
-    case OV_ENOTVORBIS:
-        return "Not Vorbis Error";
-    case OV_EFAULT:
-        return "Fault Error";
-    case OV_EREAD:
-        return "Read Error";
-    default:
-        return "Undefined Error";
-    }
-}
 
 bool readBytes(std::FILE* file, void* out, size_t count) {
     return std::fread(out, 1, count, file) == count;
@@ -133,7 +116,9 @@ bool zt_AudioOggBuffer::open(const std::string& filename) {
 
     OggVorbis_File file;
     int result = ov_fopen(zt_platform::nativePath(filename).c_str(), &file);
-    if (result < 0) return reportError("zt_AudioOggBuffer", "open", 1, vorbisOpenMessage(result));
+    if (result < 0)
+        return reportError("zt_AudioOggBuffer", "open", 1,
+                           zt_audio_internal::vorbisOpenMessage(result));
 
     // The decoded length is learnt by decoding, never from the stream's own size fields. Each
     // block is decoded aside first, so that storage grows only for audio that is really there.
@@ -157,9 +142,7 @@ bool zt_AudioOggBuffer::open(const std::string& filename) {
         blockSizes.push_back(static_cast<int>(bytes));
         ++blockCount;
         if (i == 0) {
-            vorbis_info* info = ov_info(&file, -1);
-            format = info && info->channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
-            frequency = info ? static_cast<int>(info->rate) : 0;
+            zt_audio_internal::vorbisFormat(file, format, frequency);
         }
     }
     pcm.shrink_to_fit();

@@ -1,29 +1,12 @@
 #include "audio/AudioStream.h"
 
+#include "audio/Vorbis_internal.h"
 #include "base/ErrorService.h"
 #include "platform/Platform.h"
 
 #include <AL/al.h>
-#include <vorbis/vorbisfile.h>
 
 namespace {
-
-const char* vorbisOpenMessage(int result) {
-    switch (result) {
-    case OV_EVERSION:
-        return "Version Error";
-    case OV_EBADHEADER:
-        return "Header Error";
-    case OV_ENOTVORBIS:
-        return "Not Vorbis Error";
-    case OV_EFAULT:
-        return "Fault Error";
-    case OV_EREAD:
-        return "Read Error";
-    default:
-        return "Undefined Error";
-    }
-}
 
 // A gap in the data is skipped by reading on; this many gaps in a row count as the end.
 constexpr int STREAM_GAP_RETRIES = 16;
@@ -41,7 +24,9 @@ bool zt_AudioStream::open(const std::string& filename) {
     // The source still holds buffers of the previous file; they go with it.
     end();
     int result = ov_fopen(zt_platform::nativePath(filename).c_str(), file.get());
-    if (result < 0) return reportError("zt_AudioStream", "open", 1, vorbisOpenMessage(result));
+    if (result < 0)
+        return reportError("zt_AudioStream", "open", 1,
+                           zt_audio_internal::vorbisOpenMessage(result));
     opened = true;
     prepared = false;
     finished = false;
@@ -79,9 +64,7 @@ void zt_AudioStream::fill(bool createSource) {
             break;
         }
         if (n == 0) {
-            vorbis_info* info = ov_info(file.get(), -1);
-            format = info && info->channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
-            frequency = info ? static_cast<int>(info->rate) : 0;
+            zt_audio_internal::vorbisFormat(*file, format, frequency);
         }
         ALuint buffer = 0;
         alGenBuffers(1, &buffer);
