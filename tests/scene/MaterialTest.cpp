@@ -105,7 +105,7 @@ TEST(PresetMaterials, FortyInOrderWithTheirExactValues) {
             const float diff[] = {m.getDiffuse()->getR(), m.getDiffuse()->getG(),
                                   m.getDiffuse()->getB()};
             const float specular[] = {m.getSpecular()->getR(), m.getSpecular()->getG(),
-                                  m.getSpecular()->getB()};
+                                      m.getSpecular()->getB()};
             EXPECT_EQ(amb[k], row.amb[k]);
             EXPECT_EQ(diff[k], row.diff[k]);
             EXPECT_EQ(specular[k], row.specular[k]);
