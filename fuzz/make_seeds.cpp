@@ -6,9 +6,9 @@
 #include <cstddef>
 #include <cstdio>
 // jpeglib.h needs size_t and FILE declared before it.
+#include "OggEncoder.h"
 #include <jpeglib.h>
 #include <png.h>
-#include <vorbis/vorbisenc.h>
 
 #include <algorithm>
 #include <cmath>
@@ -192,67 +192,14 @@ Bytes wav(int channels, int rate, int bits, size_t dataBytes, int extraFormat, b
 
 // ---- Ogg Vorbis ----------------------------------------------------------------
 
-void appendPage(Bytes& out, const ogg_page& page) {
-    out.insert(out.end(), page.header, page.header + page.header_len);
-    out.insert(out.end(), page.body, page.body + page.body_len);
-}
-
 Bytes ogg(int channels, int rate, long frames, float quality) {
-    vorbis_info info;
-    vorbis_info_init(&info);
-    if (vorbis_encode_init_vbr(&info, channels, rate, quality) != 0) std::exit(1);
-    vorbis_comment comment;
-    vorbis_comment_init(&comment);
-    vorbis_dsp_state dsp;
-    vorbis_block block;
-    vorbis_analysis_init(&dsp, &info);
-    vorbis_block_init(&dsp, &block);
-    ogg_stream_state stream;
-    ogg_stream_init(&stream, 1);
-    ogg_packet header, commentPacket, codebooks;
-    vorbis_analysis_headerout(&dsp, &comment, &header, &commentPacket, &codebooks);
-    ogg_stream_packetin(&stream, &header);
-    ogg_stream_packetin(&stream, &commentPacket);
-    ogg_stream_packetin(&stream, &codebooks);
-    Bytes out;
-    ogg_page page;
-    while (ogg_stream_flush(&stream, &page) != 0)
-        appendPage(out, page);
-
-    long written = 0;
-    bool done = false;
-    while (!done) {
-        const long count = written < frames ? std::min(1024L, frames - written) : 0;
-        float** buffer = vorbis_analysis_buffer(&dsp, int(count > 0 ? count : 1));
-        for (long i = 0; i < count; ++i)
-            for (int c = 0; c < channels; ++c)
-                buffer[c][i] = float(0.4 * std::sin((written + i) * (0.05 + 0.02 * c)));
-        vorbis_analysis_wrote(&dsp, int(count));
-        written += count;
-        while (vorbis_analysis_blockout(&dsp, &block) == 1) {
-            vorbis_analysis(&block, nullptr);
-            vorbis_bitrate_addblock(&block);
-            ogg_packet packet;
-            while (vorbis_bitrate_flushpacket(&dsp, &packet) == 1) {
-                ogg_stream_packetin(&stream, &packet);
-                while (ogg_stream_pageout(&stream, &page) != 0) {
-                    appendPage(out, page);
-                    if (ogg_page_eos(&page)) done = true;
-                }
-            }
-        }
-        if (count == 0 && !done) {
-            while (ogg_stream_flush(&stream, &page) != 0) {
-                appendPage(out, page);
-                if (ogg_page_eos(&page)) done = true;
-            }
-        }
-    }
-    ogg_stream_clear(&stream);
-    vorbis_block_clear(&block);
-    vorbis_dsp_clear(&dsp);
-    vorbis_comment_clear(&comment);
-    vorbis_info_clear(&info);
+    Bytes out = zt_encodeOggVorbis(
+        channels, rate, frames,
+        [](int channel, long frame) {
+            return float(0.4 * std::sin(frame * (0.05 + 0.02 * channel)));
+        },
+        quality);
+    if (out.empty()) std::exit(1);
     return out;
 }
 

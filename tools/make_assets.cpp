@@ -4,8 +4,9 @@
 //
 // usage: make_assets FOLDER
 
+#include "OggEncoder.h"
+
 #include <png.h>
-#include <vorbis/vorbisenc.h>
 
 #include <array>
 #include <cmath>
@@ -204,72 +205,6 @@ void music(std::vector<float>& left, std::vector<float>& right) {
     }
 }
 
-bool writeOgg(const std::filesystem::path& path, const std::vector<float>& left,
-              const std::vector<float>& right) {
-    vorbis_info info;
-    vorbis_info_init(&info);
-    if (vorbis_encode_init_vbr(&info, 2, SAMPLE_RATE, 0.4f) != 0) {
-        vorbis_info_clear(&info);
-        return false;
-    }
-    vorbis_comment comment;
-    vorbis_comment_init(&comment);
-    vorbis_comment_add_tag(&comment, "TITLE", "stage 01");
-    vorbis_dsp_state dsp;
-    vorbis_block block;
-    vorbis_analysis_init(&dsp, &info);
-    vorbis_block_init(&dsp, &block);
-    ogg_stream_state stream;
-    ogg_stream_init(&stream, 0x5a54);
-
-    std::vector<uint8_t> bytes;
-    auto takePage = [&](const ogg_page& page) {
-        bytes.insert(bytes.end(), page.header, page.header + page.header_len);
-        bytes.insert(bytes.end(), page.body, page.body + page.body_len);
-    };
-    ogg_packet header, headerComment, headerCode;
-    vorbis_analysis_headerout(&dsp, &comment, &header, &headerComment, &headerCode);
-    ogg_stream_packetin(&stream, &header);
-    ogg_stream_packetin(&stream, &headerComment);
-    ogg_stream_packetin(&stream, &headerCode);
-    ogg_page page;
-    while (ogg_stream_flush(&stream, &page))
-        takePage(page);
-
-    auto drain = [&] {
-        ogg_packet packet;
-        while (vorbis_analysis_blockout(&dsp, &block) == 1) {
-            vorbis_analysis(&block, nullptr);
-            vorbis_bitrate_addblock(&block);
-            while (vorbis_bitrate_flushpacket(&dsp, &packet)) {
-                ogg_stream_packetin(&stream, &packet);
-                while (ogg_stream_pageout(&stream, &page))
-                    takePage(page);
-            }
-        }
-    };
-    constexpr int chunk = 4096;
-    for (std::size_t at = 0; at < left.size(); at += chunk) {
-        const int n = int(std::min<std::size_t>(chunk, left.size() - at));
-        float** buffer = vorbis_analysis_buffer(&dsp, n);
-        std::memcpy(buffer[0], &left[at], sizeof(float) * n);
-        std::memcpy(buffer[1], &right[at], sizeof(float) * n);
-        vorbis_analysis_wrote(&dsp, n);
-        drain();
-    }
-    vorbis_analysis_wrote(&dsp, 0);
-    drain();
-    while (ogg_stream_flush(&stream, &page))
-        takePage(page);
-
-    ogg_stream_clear(&stream);
-    vorbis_block_clear(&block);
-    vorbis_dsp_clear(&dsp);
-    vorbis_comment_clear(&comment);
-    vorbis_info_clear(&info);
-    return writeFile(path, bytes);
-}
-
 // ---- pictures --------------------------------------------------------------------
 
 // A "hit" burst: an eight-pointed star, yellow at the centre, orange to the rim, outlined in red.
@@ -349,7 +284,10 @@ int main(int argc, char** argv) {
 
     std::vector<float> left, right;
     music(left, right);
-    bool ok = writeOgg(root / "BGM" / "stage_01.ogg", left, right);
+    bool ok = zt_writeOggVorbis(
+        (root / "BGM" / "stage_01.ogg").string(), 2, SAMPLE_RATE, long(left.size()),
+        [&](int channel, long frame) { return channel == 0 ? left[frame] : right[frame]; }, 0.4f,
+        0x5a54);
     ok = writeWav(root / "drum" / "BDTIGHT2.wav", bassDrum()) && ok;
     ok = writeWav(root / "drum" / "SDCRKRM.wav", snareDrum()) && ok;
     ok = writeWav(root / "SE" / "iPhone.wav", chime()) && ok;

@@ -1,6 +1,6 @@
 #include "AudioFixtures.h"
 
-#include <vorbis/vorbisenc.h>
+#include "OggEncoder.h"
 
 #include <cmath>
 #include <cstdio>
@@ -92,77 +92,7 @@ std::vector<uint8_t> pcm16(const std::vector<float>& samples) {
 
 bool encodeOgg(const std::string& path, int channels, int rate, long frames,
                const std::function<float(int, long)>& sample) {
-    std::FILE* out = std::fopen(path.c_str(), "wb");
-    if (!out) return false;
-    vorbis_info info;
-    vorbis_info_init(&info);
-    if (vorbis_encode_init_vbr(&info, channels, rate, 0.4f) != 0) {
-        vorbis_info_clear(&info);
-        std::fclose(out);
-        return false;
-    }
-    vorbis_comment comment;
-    vorbis_comment_init(&comment);
-    vorbis_dsp_state dsp;
-    vorbis_analysis_init(&dsp, &info);
-    vorbis_block block;
-    vorbis_block_init(&dsp, &block);
-    ogg_stream_state stream;
-    ogg_stream_init(&stream, 1);
-
-    auto writePage = [&](const ogg_page& page) {
-        std::fwrite(page.header, 1, static_cast<size_t>(page.header_len), out);
-        std::fwrite(page.body, 1, static_cast<size_t>(page.body_len), out);
-    };
-    ogg_packet header, headerComment, headerCode;
-    vorbis_analysis_headerout(&dsp, &comment, &header, &headerComment, &headerCode);
-    ogg_stream_packetin(&stream, &header);
-    ogg_stream_packetin(&stream, &headerComment);
-    ogg_stream_packetin(&stream, &headerCode);
-    ogg_page page;
-    while (ogg_stream_flush(&stream, &page) != 0)
-        writePage(page);
-
-    const long chunk = 1024;
-    long done = 0;
-    bool endOfStream = false;
-    while (!endOfStream) {
-        long count = std::min(chunk, frames - done);
-        if (count > 0) {
-            float** buffer = vorbis_analysis_buffer(&dsp, static_cast<int>(count));
-            for (long f = 0; f < count; ++f)
-                for (int c = 0; c < channels; ++c)
-                    buffer[c][f] = sample(c, done + f);
-            vorbis_analysis_wrote(&dsp, static_cast<int>(count));
-            done += count;
-        } else {
-            vorbis_analysis_wrote(&dsp, 0);
-        }
-        while (vorbis_analysis_blockout(&dsp, &block) == 1) {
-            vorbis_analysis(&block, nullptr);
-            vorbis_bitrate_addblock(&block);
-            ogg_packet packet;
-            while (vorbis_bitrate_flushpacket(&dsp, &packet) == 1) {
-                ogg_stream_packetin(&stream, &packet);
-                while (ogg_stream_pageout(&stream, &page) != 0) {
-                    writePage(page);
-                    if (ogg_page_eos(&page)) endOfStream = true;
-                }
-            }
-        }
-        if (count <= 0 && !endOfStream) {
-            while (ogg_stream_flush(&stream, &page) != 0)
-                writePage(page);
-            endOfStream = true;
-        }
-    }
-    ogg_stream_clear(&stream);
-    vorbis_block_clear(&block);
-    vorbis_dsp_clear(&dsp);
-    vorbis_comment_clear(&comment);
-    vorbis_info_clear(&info);
-    std::fclose(out);
-    return true;
+    return zt_writeOggVorbis(path, channels, rate, frames, sample);
 }
 
 void captureTo(const std::string& folder, const std::string& wavePath) {

@@ -68,6 +68,9 @@ protected:
     void releaseID();
     // Unqueues every buffer of the source, deleting each when asked to.
     void unqueueAll(bool deleteBuffers);
+    // Stops the source unless it is stopped and deletes the buffers it has finished with;
+    // returns how many went, oldest first.
+    int stopAndDeleteProcessed();
     // Marks the buffers just queued on a stopped source as not yet played.
     void rewindStopped();
     // Ends a poll: starts the source unless it was playing; true while the sound goes on, that

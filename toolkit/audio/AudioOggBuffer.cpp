@@ -242,17 +242,7 @@ void zt_AudioOggBuffer::seek(double time) {
 }
 
 void zt_AudioOggBuffer::stop() {
-    if (!prepared) return;
-    ALint state = 0;
-    alGetSourcei(source, AL_SOURCE_STATE, &state);
-    if (state != AL_STOPPED) alSourceStop(source);
-    ALint processed = 0;
-    alGetSourcei(source, AL_BUFFERS_PROCESSED, &processed);
-    for (ALint n = 0; n < processed; ++n) {
-        ALuint buffer = 0;
-        alSourceUnqueueBuffers(source, 1, &buffer);
-        if (buffer != 0) alDeleteBuffers(1, &buffer);
-    }
+    if (prepared) stopAndDeleteProcessed();
 }
 
 void zt_AudioOggBuffer::end() {

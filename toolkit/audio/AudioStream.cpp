@@ -132,17 +132,9 @@ void zt_AudioStream::seek(double time) {
 
 void zt_AudioStream::stop() {
     if (!prepared) return;
-    ALint state = 0;
-    alGetSourcei(source, AL_SOURCE_STATE, &state);
-    if (state != AL_STOPPED) alSourceStop(source);
-    ALint processed = 0;
-    alGetSourcei(source, AL_BUFFERS_PROCESSED, &processed);
-    for (ALint n = 0; n < processed; ++n) {
-        ALuint buffer = 0;
-        alSourceUnqueueBuffers(source, 1, &buffer);
-        if (!queuedTimes.empty()) queuedTimes.pop_front();
-        if (buffer != 0) alDeleteBuffers(1, &buffer);
-    }
+    // The start times of the buffers that went leave with them.
+    for (int n = stopAndDeleteProcessed(); n > 0 && !queuedTimes.empty(); --n)
+        queuedTimes.pop_front();
 }
 
 void zt_AudioStream::end() {

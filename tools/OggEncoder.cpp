@@ -1,0 +1,85 @@
+#include "OggEncoder.h"
+
+#include <vorbis/vorbisenc.h>
+
+#include <algorithm>
+#include <cstdio>
+
+std::vector<uint8_t> zt_encodeOggVorbis(int channels, int rate, long frames,
+                                        const std::function<float(int, long)>& sample,
+                                        float quality, int serial) {
+    std::vector<uint8_t> bytes;
+    vorbis_info info;
+    vorbis_info_init(&info);
+    if (channels < 1 || vorbis_encode_init_vbr(&info, channels, rate, quality) != 0) {
+        vorbis_info_clear(&info);
+        return bytes;
+    }
+    vorbis_comment comment;
+    vorbis_comment_init(&comment);
+    vorbis_dsp_state dsp;
+    vorbis_analysis_init(&dsp, &info);
+    vorbis_block block;
+    vorbis_block_init(&dsp, &block);
+    ogg_stream_state stream;
+    ogg_stream_init(&stream, serial);
+
+    ogg_page page;
+    auto takePage = [&] {
+        bytes.insert(bytes.end(), page.header, page.header + page.header_len);
+        bytes.insert(bytes.end(), page.body, page.body + page.body_len);
+    };
+    ogg_packet header, headerComment, headerCode;
+    vorbis_analysis_headerout(&dsp, &comment, &header, &headerComment, &headerCode);
+    ogg_stream_packetin(&stream, &header);
+    ogg_stream_packetin(&stream, &headerComment);
+    ogg_stream_packetin(&stream, &headerCode);
+    // The headers stand on pages of their own, as decoders expect.
+    while (ogg_stream_flush(&stream, &page) != 0)
+        takePage();
+
+    auto drain = [&] {
+        ogg_packet packet;
+        while (vorbis_analysis_blockout(&dsp, &block) == 1) {
+            vorbis_analysis(&block, nullptr);
+            vorbis_bitrate_addblock(&block);
+            while (vorbis_bitrate_flushpacket(&dsp, &packet) == 1) {
+                ogg_stream_packetin(&stream, &packet);
+                while (ogg_stream_pageout(&stream, &page) != 0)
+                    takePage();
+            }
+        }
+    };
+    constexpr long CHUNK = 1024;
+    for (long done = 0; done < frames; done += CHUNK) {
+        const long count = std::min(CHUNK, frames - done);
+        float** buffer = vorbis_analysis_buffer(&dsp, static_cast<int>(count));
+        for (long f = 0; f < count; ++f)
+            for (int c = 0; c < channels; ++c)
+                buffer[c][f] = sample(c, done + f);
+        vorbis_analysis_wrote(&dsp, static_cast<int>(count));
+        drain();
+    }
+    vorbis_analysis_wrote(&dsp, 0);
+    drain();
+    while (ogg_stream_flush(&stream, &page) != 0)
+        takePage();
+
+    ogg_stream_clear(&stream);
+    vorbis_block_clear(&block);
+    vorbis_dsp_clear(&dsp);
+    vorbis_comment_clear(&comment);
+    vorbis_info_clear(&info);
+    return bytes;
+}
+
+bool zt_writeOggVorbis(const std::string& path, int channels, int rate, long frames,
+                       const std::function<float(int, long)>& sample, float quality, int serial) {
+    const std::vector<uint8_t> bytes =
+        zt_encodeOggVorbis(channels, rate, frames, sample, quality, serial);
+    if (bytes.empty()) return false;
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return false;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    return std::fclose(file) == 0 && written;
+}

@@ -1,0 +1,19 @@
+#pragma once
+// Ogg Vorbis encoding for the programs that make sound files from code: the game's asset
+// generator, the test fixtures, the fuzz seeds and the benchmarks.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+// Encodes `frames` frames of `channels` channels at `rate` Hz, sample(channel, frame) in -1..1,
+// at VBR quality -0.1..1; the bytes of the file, empty when the encoder refuses the settings.
+std::vector<uint8_t> zt_encodeOggVorbis(int channels, int rate, long frames,
+                                        const std::function<float(int, long)>& sample,
+                                        float quality = 0.4f, int serial = 1);
+
+// The same, written to `path`; false when it cannot be encoded or written.
+bool zt_writeOggVorbis(const std::string& path, int channels, int rate, long frames,
+                       const std::function<float(int, long)>& sample, float quality = 0.4f,
+                       int serial = 1);
