@@ -1,4 +1,4 @@
-#include "platform/Platform.h"
+#include <zt/platform/Platform.h>
 
 #include <gtest/gtest.h>
 
