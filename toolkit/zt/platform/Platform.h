@@ -3,6 +3,7 @@
 // screen and fonts. Each platform implements these names in one file (posix.cpp today).
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 namespace zt_platform {
@@ -30,6 +31,9 @@ bool setCurrentFolder(const std::string& folder);
 // A relative path written with backslashes turned into this platform's separators.
 std::string nativePath(const std::string& path);
 bool fileExists(const std::string& path);
+// Opens `path` for reading bytes when it names a regular file, never blocking on a pipe or a
+// device; nullptr otherwise. The caller closes it with std::fclose.
+std::FILE* openRegularFile(const std::string& path);
 
 // ---- display -------------------------------------------------------------------
 // The system cursor position in screen pixels; false when it cannot be read.

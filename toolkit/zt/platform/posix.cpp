@@ -2,6 +2,7 @@
 #include <zt/platform/Platform.h>
 
 #include <X11/Xlib.h>
+#include <fcntl.h>
 #include <fontconfig/fontconfig.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -97,6 +98,24 @@ std::string nativePath(const std::string& path) {
 bool fileExists(const std::string& path) {
     struct stat info {};
     return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::FILE* openRegularFile(const std::string& path) {
+    // Opening a named pipe for reading waits for a writer unless it is opened non-blocking; the
+    // type is then checked on the open descriptor itself, so a swap between check and open
+    // cannot slip a pipe through.
+    const int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) return nullptr;
+    struct stat info {};
+    const int flags = fcntl(descriptor, F_GETFL);
+    if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode) || flags < 0 ||
+        fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        close(descriptor);
+        return nullptr;
+    }
+    std::FILE* file = fdopen(descriptor, "rb");
+    if (!file) close(descriptor);
+    return file;
 }
 
 bool cursorPosition(int& x, int& y) {
