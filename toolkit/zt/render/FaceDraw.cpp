@@ -25,31 +25,6 @@ void chooseSides(int drawMode) {
     }
 }
 
-// Point and line smoothing leave filled polygons as they are, but while either is switched on
-// Mesa's software renderer spends several microseconds more on every draw call, the largest cost
-// of a small mesh. In array mode they are switched off while a model's faces are drawn and back
-// on right after, so that everything else sees them as they were. Immediate mode is left alone:
-// there that renderer rounds smooth-shaded quads one step differently without smoothing.
-class SmoothingPause {
-public:
-    explicit SmoothingPause(bool active)
-        : point(active && glIsEnabled(GL_POINT_SMOOTH)),
-          line(active && glIsEnabled(GL_LINE_SMOOTH)) {
-        if (point) glDisable(GL_POINT_SMOOTH);
-        if (line) glDisable(GL_LINE_SMOOTH);
-    }
-    ~SmoothingPause() {
-        if (point) glEnable(GL_POINT_SMOOTH);
-        if (line) glEnable(GL_LINE_SMOOTH);
-    }
-    SmoothingPause(const SmoothingPause&) = delete;
-    SmoothingPause& operator=(const SmoothingPause&) = delete;
-
-private:
-    const bool point;
-    const bool line;
-};
-
 GLenum primitiveOf(const zt_IndexFaceSet& mesh) {
     return mesh.getFaceType() == FACE_QUAD ? GL_QUADS : GL_TRIANGLES;
 }
@@ -153,7 +128,6 @@ void zt_FaceDraw::drawFace(zt_Model& model, bool lighting, int drawMode) {
     auto* mesh = dynamic_cast<zt_IndexFaceSet*>(shape);
     if (!mesh) return;
     const zt_Material& modelMaterial = *model.getInheritedMaterial();
-    const SmoothingPause pause(arrayMode);
     if (source == COLOR_SOURCE_PER_ELEMENT) {
         drawPerFace(*mesh, modelMaterial, lighting);
         return;

@@ -110,6 +110,8 @@ void zt_GraphicsEngine::initGL() {
     // A new context starts with an identity projection and its texture switch off.
     resizeFlag = true;
     textureEnabled = false;
+    pointSmoothPaused = false;
+    lineSmoothPaused = false;
 }
 
 void zt_GraphicsEngine::draw() {
@@ -293,11 +295,39 @@ void zt_GraphicsEngine::drawModels() {
     for (zt_Model* model : scene->getModelList())
         if (model) drawModel(*model, lighting);
     const std::vector<zt_Model*>& overlays = scene->getOverlayList();
-    if (overlays.empty()) return;
-    glDisable(GL_DEPTH_TEST);
-    for (zt_Model* model : overlays)
-        if (model) drawModel(*model, lighting);
-    glEnable(GL_DEPTH_TEST);
+    if (!overlays.empty()) {
+        glDisable(GL_DEPTH_TEST);
+        for (zt_Model* model : overlays)
+            if (model) drawModel(*model, lighting);
+        glEnable(GL_DEPTH_TEST);
+    }
+    resumeSmoothing();
+}
+
+// Point and line smoothing leave filled polygons as they are, but while either is on, Mesa's
+// software renderer sends every draw call down a slower path (several microseconds each, most of
+// the cost of a small mesh), on which a flat-shaded draw can also leave the next smooth-shaded
+// one flat when polygon offset is on. In array mode they are therefore off while faces are
+// drawn, and on again before points, lines, textures and the end of the frame. Immediate mode
+// is left as it was: without smoothing that renderer splits smooth-shaded quads one rounding
+// step differently, and the two modes would no longer give the same pixels.
+void zt_GraphicsEngine::pauseSmoothing() {
+    // Asked each time: a model's hooks may have switched them on again.
+    if (glIsEnabled(GL_POINT_SMOOTH)) {
+        glDisable(GL_POINT_SMOOTH);
+        pointSmoothPaused = true;
+    }
+    if (glIsEnabled(GL_LINE_SMOOTH)) {
+        glDisable(GL_LINE_SMOOTH);
+        lineSmoothPaused = true;
+    }
+}
+
+void zt_GraphicsEngine::resumeSmoothing() {
+    if (pointSmoothPaused) glEnable(GL_POINT_SMOOTH);
+    if (lineSmoothPaused) glEnable(GL_LINE_SMOOTH);
+    pointSmoothPaused = false;
+    lineSmoothPaused = false;
 }
 
 void zt_GraphicsEngine::drawModel(zt_Model& model, bool lighting) {
@@ -307,6 +337,7 @@ void zt_GraphicsEngine::drawModel(zt_Model& model, bool lighting) {
     applyModelMatrix(model);
     model.beforeDraw();
     if (isTextureShape(shape->getObjectType())) {
+        resumeSmoothing();
         if (!textureEnabled) glEnable(GL_TEXTURE_2D);
         textureEnabled = true;
         textureDraw.drawTexture(model, lighting);
@@ -324,7 +355,11 @@ void zt_GraphicsEngine::drawShape(zt_Model& model, bool lighting) {
         glDisable(GL_TEXTURE_2D);
         textureEnabled = false;
     }
-    if (drawMode & DRAW_FACES) faceDraw.drawFace(model, lighting, drawMode);
+    if (drawMode & DRAW_FACES) {
+        if (arrayMode) pauseSmoothing();
+        faceDraw.drawFace(model, lighting, drawMode);
+    }
+    if (drawMode & (DRAW_POINTS | DRAW_LINES)) resumeSmoothing();
     if (drawMode & DRAW_POINTS) pointDraw.drawPoint(model);
     if (drawMode & DRAW_LINES) lineDraw.drawLine(model);
     if (lighting)

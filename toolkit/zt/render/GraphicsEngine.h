@@ -66,6 +66,8 @@ private:
     void drawModels();
     void drawModel(zt_Model& model, bool lighting);
     void drawShape(zt_Model& model, bool lighting);
+    void pauseSmoothing();
+    void resumeSmoothing();
 
     zt_PointDraw pointDraw;
     zt_LineDraw lineDraw;
@@ -80,4 +82,7 @@ private:
     bool arrayMode = false;
     bool resizeFlag = false;
     bool textureEnabled = false;
+    // Point or line smoothing the engine switched off for faces and will switch on again.
+    bool pointSmoothPaused = false;
+    bool lineSmoothPaused = false;
 };
