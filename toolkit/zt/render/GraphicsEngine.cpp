@@ -1,5 +1,7 @@
 #include <zt/render/GraphicsEngine.h>
 
+#include "DrawState_internal.h"
+
 #include <zt/scene/DisplayLink.h>
 #include <zt/scene/Light.h>
 #include <zt/scene/Model.h>
@@ -10,6 +12,7 @@
 #include <GL/glu.h>
 
 #include <algorithm>
+#include <typeinfo>
 
 namespace {
 
@@ -25,6 +28,11 @@ constexpr double DEFAULT_FAR = 6000.0;
 // A window of no height gets the aspect of a square rather than a division by zero.
 double aspectOf(int width, int height) {
     return height > 0 ? double(width) / double(height) : 1.0;
+}
+
+// The hooks of zt_Model itself do nothing; those of a derived class may touch GL.
+bool hasQuietHooks(const zt_Model& model) {
+    return typeid(model) == typeid(zt_Model);
 }
 
 bool isTextureShape(int32_t type) {
@@ -51,6 +59,12 @@ void setAttenuation(GLenum light, const zt_Light& shape) {
 }
 
 } // namespace
+
+zt_GraphicsEngine::zt_GraphicsEngine() : drawState(std::make_unique<zt_DrawState>()) {
+    faceDraw.useDrawState(drawState.get());
+}
+
+zt_GraphicsEngine::~zt_GraphicsEngine() = default;
 
 void zt_GraphicsEngine::init(int width, int height) {
     engineID = engineGeneration++;
@@ -110,11 +124,15 @@ void zt_GraphicsEngine::initGL() {
     // A new context starts with an identity projection and its texture switch off.
     resizeFlag = true;
     textureEnabled = false;
+    drawState->forget();
     pointSmoothPaused = false;
     lineSmoothPaused = false;
+    drawState->setSmoothingOff(false);
 }
 
 void zt_GraphicsEngine::draw() {
+    // Whatever ran since the last frame may have changed GL state.
+    drawState->forget();
     if (resizeFlag || engineGeneration > 2) {
         setProjection();
         resizeFlag = false;
@@ -244,9 +262,10 @@ void zt_GraphicsEngine::applyModelMatrix(const zt_Model& model) {
     const zt_Angle a = model.getAngle();
     const zt_HVector p = model.getPosition();
     glTranslated(p.x, p.y, p.z);
-    glRotated(-a.h * DEGREES_PER_RADIAN, 0.0, 1.0, 0.0);
-    glRotated(a.p * DEGREES_PER_RADIAN, 1.0, 0.0, 0.0);
-    glRotated(-a.b * DEGREES_PER_RADIAN, 0.0, 0.0, 1.0);
+    // A turn by no angle is the identity; GL would still multiply by it.
+    if (a.h != 0.0) glRotated(-a.h * DEGREES_PER_RADIAN, 0.0, 1.0, 0.0);
+    if (a.p != 0.0) glRotated(a.p * DEGREES_PER_RADIAN, 1.0, 0.0, 0.0);
+    if (a.b != 0.0) glRotated(-a.b * DEGREES_PER_RADIAN, 0.0, 0.0, 1.0);
     if (model.getScaleMode()) {
         const double s = model.getScale();
         glScaled(s * model.getScale(AXIS_X), s * model.getScale(AXIS_Y),
@@ -312,7 +331,8 @@ void zt_GraphicsEngine::drawModels() {
 // is left as it was: without smoothing that renderer splits smooth-shaded quads one rounding
 // step differently, and the two modes would no longer give the same pixels.
 void zt_GraphicsEngine::pauseSmoothing() {
-    // Asked each time: a model's hooks may have switched them on again.
+    if (drawState->isSmoothingOff()) return;
+    // Asked, not assumed: code outside the engine may have switched them.
     if (glIsEnabled(GL_POINT_SMOOTH)) {
         glDisable(GL_POINT_SMOOTH);
         pointSmoothPaused = true;
@@ -321,6 +341,7 @@ void zt_GraphicsEngine::pauseSmoothing() {
         glDisable(GL_LINE_SMOOTH);
         lineSmoothPaused = true;
     }
+    drawState->setSmoothingOff(true);
 }
 
 void zt_GraphicsEngine::resumeSmoothing() {
@@ -328,6 +349,7 @@ void zt_GraphicsEngine::resumeSmoothing() {
     if (lineSmoothPaused) glEnable(GL_LINE_SMOOTH);
     pointSmoothPaused = false;
     lineSmoothPaused = false;
+    drawState->setSmoothingOff(false);
 }
 
 void zt_GraphicsEngine::drawModel(zt_Model& model, bool lighting) {
@@ -335,16 +357,21 @@ void zt_GraphicsEngine::drawModel(zt_Model& model, bool lighting) {
     if (!shape) return;
     glPushMatrix();
     applyModelMatrix(model);
+    const bool quiet = hasQuietHooks(model);
     model.beforeDraw();
+    if (!quiet) drawState->forget();
     if (isTextureShape(shape->getObjectType())) {
         resumeSmoothing();
         if (!textureEnabled) glEnable(GL_TEXTURE_2D);
         textureEnabled = true;
         textureDraw.drawTexture(model, lighting);
+        // It sets lighting and material by itself and calls the model's onTextureBind.
+        drawState->forget();
     } else {
         drawShape(model, lighting);
     }
     model.afterDraw();
+    if (!quiet) drawState->forget();
     glPopMatrix();
 }
 
@@ -359,11 +386,12 @@ void zt_GraphicsEngine::drawShape(zt_Model& model, bool lighting) {
         if (arrayMode) pauseSmoothing();
         faceDraw.drawFace(model, lighting, drawMode);
     }
-    if (drawMode & (DRAW_POINTS | DRAW_LINES)) resumeSmoothing();
-    if (drawMode & DRAW_POINTS) pointDraw.drawPoint(model);
-    if (drawMode & DRAW_LINES) lineDraw.drawLine(model);
-    if (lighting)
-        glEnable(GL_LIGHTING);
-    else
-        glDisable(GL_LIGHTING);
+    if (drawMode & (DRAW_POINTS | DRAW_LINES)) {
+        resumeSmoothing();
+        if (drawMode & DRAW_POINTS) pointDraw.drawPoint(model);
+        if (drawMode & DRAW_LINES) lineDraw.drawLine(model);
+        // They switch lighting off and point the vertex array at other data.
+        drawState->forget();
+    }
+    drawState->setLighting(lighting);
 }

@@ -8,7 +8,10 @@
 #include <zt/render/PointDraw.h>
 #include <zt/render/TextureDraw.h>
 
+#include <memory>
+
 class zt_DisplayLink;
+class zt_DrawState;
 class zt_Model;
 class zt_ProjectBase;
 class zt_Scene;
@@ -19,8 +22,8 @@ constexpr int ZT_ENGINE_MAX_LIGHTS = 8;
 class zt_GraphicsEngine {
 public:
     // No scene; call init before the first frame.
-    zt_GraphicsEngine() = default;
-    virtual ~zt_GraphicsEngine() = default;
+    zt_GraphicsEngine();
+    virtual ~zt_GraphicsEngine();
     zt_GraphicsEngine(const zt_GraphicsEngine&) = delete;
     zt_GraphicsEngine& operator=(const zt_GraphicsEngine&) = delete;
 
@@ -73,6 +76,8 @@ private:
     zt_LineDraw lineDraw;
     zt_FaceDraw faceDraw;
     zt_TextureDraw textureDraw;
+    // What the face drawer has set of GL state in this frame (kept apart: folder-private).
+    std::unique_ptr<zt_DrawState> drawState;
     int engineID = 0;
     zt_DisplayLink* scene = nullptr;
     int sceneID = -1;
