@@ -2,6 +2,12 @@
 // Turns one scene into fixed-function OpenGL calls: projection, scene state, camera, up to eight
 // lights, the models with depth test and the overlays without. The caller's GL context must be
 // current; the engine never makes contexts or swaps buffers.
+//
+// Within a frame the engine leaves out face state it has set already for the model before (sides,
+// shade model, arrays, lighting, material). It sets everything again after the draw hooks of any
+// class derived from zt_Model, so hooks may change GL state freely. In array mode point and line
+// smoothing are off while faces are drawn and may still be off when the next model's hooks run;
+// they are as before at the end of the frame.
 
 #include <zt/render/FaceDraw.h>
 #include <zt/render/LineDraw.h>
