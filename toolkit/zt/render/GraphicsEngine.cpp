@@ -1,6 +1,7 @@
 #include <zt/render/GraphicsEngine.h>
 
 #include "DrawState_internal.h"
+#include "GLCheck_internal.h"
 
 #include <zt/scene/DisplayLink.h>
 #include <zt/scene/Light.h>
@@ -101,6 +102,10 @@ int zt_GraphicsEngine::getEngineGeneration() {
     return engineGeneration;
 }
 
+bool zt_GraphicsEngine::isGLCheckOn() {
+    return ZT_GL_CHECK != 0;
+}
+
 void zt_GraphicsEngine::initGL() {
     glDisable(GL_LIGHTING);
     glEnable(GL_DEPTH_TEST);
@@ -121,6 +126,7 @@ void zt_GraphicsEngine::initGL() {
     glPolygonMode(GL_FRONT, GL_FILL);
     glDisable(GL_BLEND);
     glAlphaFunc(GL_GREATER, 0.01f);
+    zt_checkGL("initGL");
     // A new context starts with an identity projection and its texture switch off.
     resizeFlag = true;
     textureEnabled = false;
@@ -131,20 +137,25 @@ void zt_GraphicsEngine::initGL() {
 }
 
 void zt_GraphicsEngine::draw() {
+    zt_checkGL("draw", ZT_GL_ERROR_BEFORE_FRAME);
     // Whatever ran since the last frame may have changed GL state.
     drawState->forget();
     if (resizeFlag || engineGeneration > 2) {
         setProjection();
         resizeFlag = false;
+        zt_checkGL("setProjection");
     }
     applySceneState(true);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    zt_checkGL("applySceneState");
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     if (scene) applyCamera(scene->getCamera());
+    zt_checkGL("applyCamera");
     drawModels();
     glPopMatrix();
     glFlush();
+    zt_checkGL("draw");
 }
 
 void zt_GraphicsEngine::setProjection() {
@@ -310,17 +321,23 @@ bool zt_GraphicsEngine::applyLights() {
 void zt_GraphicsEngine::drawModels() {
     if (!scene) return;
     const bool lighting = applyLights();
+    zt_checkGL("applyLights");
     textureDraw.resetBindCache();
     for (zt_Model* model : scene->getModelList())
         if (model) drawModel(*model, lighting);
-    const std::vector<zt_Model*>& overlays = scene->getOverlayList();
-    if (!overlays.empty()) {
-        glDisable(GL_DEPTH_TEST);
-        for (zt_Model* model : overlays)
-            if (model) drawModel(*model, lighting);
-        glEnable(GL_DEPTH_TEST);
-    }
+    zt_checkGL("drawModels");
+    drawOverlays(lighting);
     resumeSmoothing();
+}
+
+void zt_GraphicsEngine::drawOverlays(bool lighting) {
+    const std::vector<zt_Model*>& overlays = scene->getOverlayList();
+    if (overlays.empty()) return;
+    glDisable(GL_DEPTH_TEST);
+    for (zt_Model* model : overlays)
+        if (model) drawModel(*model, lighting);
+    glEnable(GL_DEPTH_TEST);
+    zt_checkGL("drawOverlays");
 }
 
 // Point and line smoothing leave filled polygons as they are, but while either is on, Mesa's

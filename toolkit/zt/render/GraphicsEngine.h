@@ -63,6 +63,11 @@ public:
     static int getEngineGeneration();
     // The generation taken by this engine's init.
     int getEngineID() const { return engineID; }
+    // Whether this build checks for GL errors (the ZT_GL_CHECK build option, on in test and
+    // sanitizer builds): after initGL and each pass of a frame the engine reads GL's error flags
+    // and files a report with the error service for each, class "zt_GraphicsEngine", the pass as
+    // method, code 1, or code 2 with method "draw" for errors pending when the frame began.
+    static bool isGLCheckOn();
 
 private:
     void setProjection();
@@ -73,6 +78,7 @@ private:
     void applyModelMatrix(const zt_Model& model);
     bool applyLights();
     void drawModels();
+    void drawOverlays(bool lighting);
     void drawModel(zt_Model& model, bool lighting);
     void drawShape(zt_Model& model, bool lighting);
     void pauseSmoothing();
