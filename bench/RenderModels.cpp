@@ -5,7 +5,8 @@
 // in immediate mode and through a bare FLTK GL window that draws the same meshes from prebuilt
 // client arrays with one material set per model, in interleaved one-second slices. A second
 // series gives every block a material of its own. Prints frames per second, processor time per
-// frame, the ratios to bare GL and the engine's extra processor time per model.
+// frame, the ratios to bare GL (the median over rounds of each slice against the bare slice
+// beside it) and the engine's extra processor time per model.
 //   bench_RenderModels [one-second slices per side and size, default 5]
 //   (needs DISPLAY; LP_NUM_THREADS=1 steadies it)
 #include "FrameSlices.h"
@@ -216,21 +217,31 @@ struct Sides {
     std::vector<Figures> bare, arrays, immediate;
 };
 
+// The median of the ratios of slices taken side by side, which a slow drift of the machine's load
+// moves less than the ratio of the two medians.
+double medianRatio(const std::vector<Figures>& side, const std::vector<Figures>& bare) {
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < side.size() && i < bare.size(); ++i)
+        if (bare[i].fps > 0.0) ratios.push_back(side[i].fps / bare[i].fps);
+    if (ratios.empty()) return 0.0;
+    std::sort(ratios.begin(), ratios.end());
+    return ratios[ratios.size() / 2];
+}
+
 void printSeries(const char* title, const std::vector<Sides>& series) {
     std::printf("\n%s\n", title);
-    std::printf("%7s  %16s  %16s  %16s  %18s\n", "models", "bare GL", "engine, arrays",
-                "engine, immed.", "extra CPU/model");
+    std::printf("%7s  %21s  %21s  %21s  %15s\n", "models", "bare GL", "engine, array mode",
+                "engine, immediate", "extra CPU");
     for (std::size_t i = 0; i < series.size(); ++i) {
         const Figures bare = median(series[i].bare);
         const Figures arrays = median(series[i].arrays);
         const Figures immediate = median(series[i].immediate);
-        const auto ratio = [&](const Figures& f) {
-            return bare.fps > 0.0 ? f.fps / bare.fps : 0.0;
-        };
-        std::printf("%7d  %7.1f f/s %5.2fms  %7.3f x %5.2fms  %7.3f x %5.2fms  %7.2f us arrays\n",
-                    SIZES[i], bare.fps, bare.cpuMsPerFrame, ratio(arrays), arrays.cpuMsPerFrame,
-                    ratio(immediate), immediate.cpuMsPerFrame,
-                    (arrays.cpuMsPerFrame - bare.cpuMsPerFrame) * 1000.0 / SIZES[i]);
+        std::printf(
+            "%7d  %7.1f f/s %7.2f ms  %7.3f x  %7.2f ms  %7.3f x  %7.2f ms  %7.2f us/model\n",
+            SIZES[i], bare.fps, bare.cpuMsPerFrame, medianRatio(series[i].arrays, series[i].bare),
+            arrays.cpuMsPerFrame, medianRatio(series[i].immediate, series[i].bare),
+            immediate.cpuMsPerFrame,
+            (arrays.cpuMsPerFrame - bare.cpuMsPerFrame) * 1000.0 / SIZES[i]);
     }
 }
 
@@ -264,7 +275,9 @@ int main(int argc, char** argv) {
     }
     std::printf("800 x 600, median of %d one-second slices each, LP_NUM_THREADS=%s\n", rounds,
                 std::getenv("LP_NUM_THREADS") ? std::getenv("LP_NUM_THREADS") : "(unset)");
-    std::printf("(frames per second and processor time per frame; engine as a ratio of bare GL)\n");
+    std::printf("(frames per second and processor time per frame; the engine's frame rate as a "
+                "ratio of bare GL's, median of the slice pairs; extra processor time per model "
+                "in array mode)\n");
     printSeries("Blocks sharing one material", sharedRuns);
     printSeries("Every block with a material of its own", ownRuns);
     return 0;

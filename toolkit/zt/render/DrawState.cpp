@@ -82,7 +82,11 @@ void zt_DrawState::applyMaterial(const zt_Material& material, bool lighting) {
     end = copyColor(*material.getEmission(), end);
     *end = material.getShininess();
     if (materialKnown && std::equal(front, front + 17, frontMaterial)) return;
-    zt_setFrontMaterial(material);
+    glMaterialfv(GL_FRONT, GL_AMBIENT, front);
+    glMaterialfv(GL_FRONT, GL_DIFFUSE, front + 4);
+    glMaterialfv(GL_FRONT, GL_SPECULAR, front + 8);
+    glMaterialfv(GL_FRONT, GL_EMISSION, front + 12);
+    glMaterialf(GL_FRONT, GL_SHININESS, front[16]);
     std::copy(front, front + 17, frontMaterial);
     materialKnown = true;
 }

@@ -133,7 +133,6 @@ void zt_GraphicsEngine::initGL() {
     drawState->forget();
     pointSmoothPaused = false;
     lineSmoothPaused = false;
-    drawState->setSmoothingOff(false);
 }
 
 void zt_GraphicsEngine::draw() {

@@ -20,10 +20,6 @@ void zt_applyMaterial(const zt_Material& material, bool lighting) {
         return;
     }
     glEnable(GL_LIGHTING);
-    zt_setFrontMaterial(material);
-}
-
-void zt_setFrontMaterial(const zt_Material& material) {
     setFrontColor(GL_AMBIENT, *material.getAmbient());
     setFrontColor(GL_DIFFUSE, *material.getDiffuse());
     setFrontColor(GL_SPECULAR, *material.getSpecular());

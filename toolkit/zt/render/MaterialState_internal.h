@@ -8,7 +8,5 @@ class zt_Material;
 // and shininess, in that order. Without: disables lighting and sets the current colour to the
 // material's ambient colour.
 void zt_applyMaterial(const zt_Material& material, bool lighting);
-// Sets the front ambient, diffuse, specular, emission and shininess, in that order.
-void zt_setFrontMaterial(const zt_Material& material);
 // Sets the current colour to a colour's four components.
 void zt_applyColor(const zt_Color& color);
