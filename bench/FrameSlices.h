@@ -68,6 +68,17 @@ inline Figures median(std::vector<Figures> runs) {
     return runs[runs.size() / 2];
 }
 
+// The median of the ratios of slices taken side by side, which a slow drift of the machine's load
+// moves less than the ratio of the two medians.
+inline double medianRatio(const std::vector<Figures>& side, const std::vector<Figures>& bare) {
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < side.size() && i < bare.size(); ++i)
+        if (bare[i].fps > 0.0) ratios.push_back(side[i].fps / bare[i].fps);
+    if (ratios.empty()) return 0.0;
+    std::sort(ratios.begin(), ratios.end());
+    return ratios[ratios.size() / 2];
+}
+
 // A material's front colours and shininess as glMaterialfv takes them.
 struct BareMaterial {
     float ambient[4], diffuse[4], specular[4], emission[4];

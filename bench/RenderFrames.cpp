@@ -3,7 +3,8 @@
 // fast as frames come, through the toolkit's engine in array mode and in immediate mode, and
 // beside it through a bare FLTK GL window that draws the same meshes from prebuilt vertex arrays
 // with its state set once (the same per-pixel state as the engine's). Prints frames per second,
-// processor time per frame and the ratio.
+// processor time per frame and the ratio (the median of each slice against the bare slice beside
+// it).
 //   bench_RenderFrames [seconds per side, default 5]   (needs DISPLAY; LP_NUM_THREADS=1 steadies)
 #include "FrameSlices.h"
 #include <zt/app/Window.h>
@@ -177,9 +178,11 @@ Figures runBare(GameScene& game, double seconds) {
     return measure(top, *gl, gl->frames, seconds);
 }
 
-void print(const char* name, const Figures& f, const Figures& bare) {
+void print(const char* name, const std::vector<Figures>& runs,
+           const std::vector<Figures>& bareRuns) {
+    const Figures f = median(runs);
     std::printf("%-22s %9.1f frames/s %8.3f ms CPU/frame   %.3f x bare\n", name, f.fps,
-                f.cpuMsPerFrame, bare.fps > 0.0 ? f.fps / bare.fps : 0.0);
+                f.cpuMsPerFrame, medianRatio(runs, bareRuns));
 }
 
 } // namespace
@@ -199,13 +202,11 @@ int main(int argc, char** argv) {
         arrayRuns.push_back(runToolkit(game, true, 1.0));
         immediateRuns.push_back(runToolkit(game, false, 1.0));
     }
-    const Figures bare = median(bareRuns);
-    const Figures arrays = median(arrayRuns);
-    const Figures immediate = median(immediateRuns);
-    std::printf("800 x 600, median of %d one-second slices each, LP_NUM_THREADS=%s\n", rounds,
-                std::getenv("LP_NUM_THREADS") ? std::getenv("LP_NUM_THREADS") : "(unset)");
-    print("bare GL arrays", bare, bare);
-    print("zt engine, array mode", arrays, bare);
-    print("zt engine, immediate", immediate, bare);
+    std::printf("800 x 600, median of %d one-second slices each, LP_NUM_THREADS=%s; ratios are "
+                "the median of the slices against the bare slice beside them\n",
+                rounds, std::getenv("LP_NUM_THREADS") ? std::getenv("LP_NUM_THREADS") : "(unset)");
+    print("bare GL arrays", bareRuns, bareRuns);
+    print("zt engine, array mode", arrayRuns, bareRuns);
+    print("zt engine, immediate", immediateRuns, bareRuns);
     return 0;
 }

@@ -217,17 +217,6 @@ struct Sides {
     std::vector<Figures> bare, arrays, immediate;
 };
 
-// The median of the ratios of slices taken side by side, which a slow drift of the machine's load
-// moves less than the ratio of the two medians.
-double medianRatio(const std::vector<Figures>& side, const std::vector<Figures>& bare) {
-    std::vector<double> ratios;
-    for (std::size_t i = 0; i < side.size() && i < bare.size(); ++i)
-        if (bare[i].fps > 0.0) ratios.push_back(side[i].fps / bare[i].fps);
-    if (ratios.empty()) return 0.0;
-    std::sort(ratios.begin(), ratios.end());
-    return ratios[ratios.size() / 2];
-}
-
 void printSeries(const char* title, const std::vector<Sides>& series) {
     std::printf("\n%s\n", title);
     std::printf("%7s  %21s  %21s  %21s  %15s\n", "models", "bare GL", "engine, array mode",
