@@ -8,7 +8,7 @@ find_package(Freetype REQUIRED)
 find_package(JPEG REQUIRED)
 find_package(Fontconfig REQUIRED)
 find_package(X11 REQUIRED)
-pkg_check_modules(ZT_AUDIO REQUIRED IMPORTED_TARGET openal freealut vorbisfile)
+pkg_check_modules(ZT_AUDIO REQUIRED IMPORTED_TARGET openal freealut vorbisfile ogg)
 
 # FLTK 1.3 on Debian ships fltk-config rather than a CMake package.
 find_program(ZT_FLTK_CONFIG fltk-config REQUIRED)
