@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include <sys/resource.h>
 #include <time.h>
 
 namespace {
@@ -155,13 +156,14 @@ BENCHMARK(BM_StreamPollBackToBack)->Unit(benchmark::kMicrosecond);
 void BM_StreamFirstPlay(benchmark::State& state) {
     const std::string& path = gameMusicPath();
     zt_AudioStream bgm;
-    double wallTotal = 0.0, followingMax = 0.0;
+    double wallTotal = 0.0, followingMax = 0.0, firstMax = 0.0;
     for (auto _ : state) {
         if (!bgm.open(path)) return state.SkipWithError("cannot open the music");
         bgm.setLoopMode(true);
         double cpu = 0.0, wall = 0.0;
         timeCall([&] { benchmark::DoNotOptimize(bgm.play()); }, cpu, wall);
         state.SetIterationTime(cpu);
+        firstMax = std::max(firstMax, cpu);
         wallTotal += wall;
         for (int frame = 0; frame < 30; ++frame) {
             sleepOneFrame();
@@ -171,6 +173,7 @@ void BM_StreamFirstPlay(benchmark::State& state) {
         bgm.end();
     }
     state.counters["wall_us"] = 1e6 * wallTotal / static_cast<double>(state.iterations());
+    state.counters["max_cpu_us"] = 1e6 * firstMax;
     state.counters["next_polls_max_cpu_us"] = 1e6 * followingMax;
 }
 BENCHMARK(BM_StreamFirstPlay)->UseManualTime()->Iterations(20)->Unit(benchmark::kMicrosecond);
@@ -185,7 +188,7 @@ void BM_StreamLoopRestartPoll(benchmark::State& state) {
     bgm.setLoopMode(true);
     bgm.play();
     std::vector<double> others;
-    double wallTotal = 0.0;
+    double wallTotal = 0.0, restartMax = 0.0;
     for (auto _ : state) {
         for (int frame = 0; frame < 1000; ++frame) {
             sleepOneFrame();
@@ -194,6 +197,7 @@ void BM_StreamLoopRestartPoll(benchmark::State& state) {
             timeCall([&] { benchmark::DoNotOptimize(bgm.play()); }, cpu, wall);
             if (wasFinished && !bgm.isFinished()) {
                 state.SetIterationTime(cpu);
+                restartMax = std::max(restartMax, cpu);
                 wallTotal += wall;
                 break;
             }
@@ -201,11 +205,125 @@ void BM_StreamLoopRestartPoll(benchmark::State& state) {
         }
     }
     state.counters["wall_us"] = 1e6 * wallTotal / static_cast<double>(state.iterations());
+    state.counters["max_cpu_us"] = 1e6 * restartMax;
     state.counters["other_polls_max_cpu_us"] =
         others.empty() ? 0.0 : 1e6 * *std::max_element(others.begin(), others.end());
     state.counters["other_polls_median_cpu_us"] = 1e6 * median(others);
 }
 BENCHMARK(BM_StreamLoopRestartPoll)->UseManualTime()->Iterations(6)->Unit(benchmark::kMicrosecond);
+
+// ---- opening the hostile files of the readers' budgets -----------------------------
+// Each file is made once; the figure is the wall time of one open. peak_rss_mb is the process's
+// peak resident memory so far: run one benchmark per process (--benchmark_filter) to read it for
+// that file alone.
+
+std::string scratchPath(const char* name) {
+    return (std::filesystem::temp_directory_path() / name).string();
+}
+
+void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return;
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+}
+
+long peakResidentMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;
+}
+
+// The game's music followed by a sparse tail of `tailMegabytes` (an interrupted download).
+const std::string& musicWithTail(long tailMegabytes) {
+    static std::string paths[2];
+    std::string& path = paths[tailMegabytes > 64 ? 1 : 0];
+    if (path.empty()) {
+        path = scratchPath(tailMegabytes > 64 ? "zt_audio_bench_tail_2g.ogg"
+                                              : "zt_audio_bench_tail_64m.ogg");
+        std::filesystem::copy_file(gameMusicPath(), path,
+                                   std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::resize_file(path, std::filesystem::file_size(path) +
+                                               (static_cast<uintmax_t>(tailMegabytes) << 20));
+    }
+    return path;
+}
+
+// 3000 chained links of 2 ms of stereo each, with serial numbers of their own: about 13 MB.
+const std::string& manyLinks() {
+    static const std::string path = [] {
+        const std::vector<uint8_t> link = zt_encodeOggVorbis(2, BENCH_RATE, 88, [](int, long f) {
+            return 0.3f * static_cast<float>(std::sin(f * 0.05));
+        });
+        std::vector<uint8_t> file;
+        const std::vector<std::vector<uint8_t>> pages = zt_oggPages(link);
+        for (uint32_t i = 0; i < 3000; ++i)
+            for (std::vector<uint8_t> page : pages) {
+                zt_setOggSerial(page, 100 + i);
+                file.insert(file.end(), page.begin(), page.end());
+            }
+        const std::string out = scratchPath("zt_audio_bench_links.ogg");
+        writeBytes(out, file);
+        return out;
+    }();
+    return path;
+}
+
+// A WAV whose data chunk really holds 3 GiB, as a sparse file.
+const std::string& hugeWav() {
+    static const std::string path = [] {
+        std::vector<uint8_t> header = {
+            'R', 'I', 'F', 'F', 0xFF, 0xFF, 0xFF, 0xFF, 'W', 'A',  'V',  'E', 'f', 'm',  't',
+            ' ', 16,  0,   0,   0,    1,    0,    2,    0,   0x44, 0xAC, 0,   0,   0x10, 0xB1,
+            2,   0,   4,   0,   16,   0,    'd',  'a',  't', 'a',  0,    0,   0,   0xC0};
+        const std::string out = scratchPath("zt_audio_bench_huge.wav");
+        writeBytes(out, header);
+        std::filesystem::resize_file(out, header.size() + 0xC0000000ull);
+        return out;
+    }();
+    return path;
+}
+
+template <class Sound> void openFile(benchmark::State& state, const std::string& path) {
+    bool opened = false;
+    // One sound for every open keeps the device open between them.
+    Sound sound;
+    for (auto _ : state) {
+        opened = sound.open(path);
+        benchmark::DoNotOptimize(opened);
+    }
+    state.counters["opened"] = opened;
+    state.counters["peak_rss_mb"] = static_cast<double>(peakResidentMegabytes());
+}
+
+void BM_BufferOpenMusicWithTail64M(benchmark::State& state) {
+    openFile<zt_AudioOggBuffer>(state, musicWithTail(64));
+}
+BENCHMARK(BM_BufferOpenMusicWithTail64M)->Unit(benchmark::kMillisecond);
+void BM_StreamOpenMusicWithTail64M(benchmark::State& state) {
+    openFile<zt_AudioStream>(state, musicWithTail(64));
+}
+BENCHMARK(BM_StreamOpenMusicWithTail64M)->Unit(benchmark::kMillisecond);
+void BM_BufferOpenMusicWithTail2G(benchmark::State& state) {
+    openFile<zt_AudioOggBuffer>(state, musicWithTail(2048));
+}
+BENCHMARK(BM_BufferOpenMusicWithTail2G)->Unit(benchmark::kMillisecond);
+void BM_StreamOpenMusicWithTail2G(benchmark::State& state) {
+    openFile<zt_AudioStream>(state, musicWithTail(2048));
+}
+BENCHMARK(BM_StreamOpenMusicWithTail2G)->Unit(benchmark::kMillisecond);
+void BM_BufferOpen3000Links(benchmark::State& state) {
+    openFile<zt_AudioOggBuffer>(state, manyLinks());
+}
+BENCHMARK(BM_BufferOpen3000Links)->Unit(benchmark::kMillisecond)->Iterations(3);
+void BM_StreamOpen3000Links(benchmark::State& state) {
+    openFile<zt_AudioStream>(state, manyLinks());
+}
+BENCHMARK(BM_StreamOpen3000Links)->Unit(benchmark::kMillisecond);
+void BM_WavOpen3GiBData(benchmark::State& state) {
+    openFile<zt_AudioWavBuffer>(state, hugeWav());
+}
+BENCHMARK(BM_WavOpen3GiBData)->Unit(benchmark::kMillisecond);
 
 void BM_OggBufferOpen30Seconds(benchmark::State& state) {
     const std::string& path = musicPath();

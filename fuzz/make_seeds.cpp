@@ -192,14 +192,21 @@ Bytes wav(int channels, int rate, int bits, size_t dataBytes, int extraFormat, b
 
 // ---- Ogg Vorbis ----------------------------------------------------------------
 
-Bytes ogg(int channels, int rate, long frames, float quality) {
+Bytes ogg(int channels, int rate, long frames, float quality, int serial = 1) {
     Bytes out = zt_encodeOggVorbis(
         channels, rate, frames,
         [](int channel, long frame) {
             return float(0.4 * std::sin(frame * (0.05 + 0.02 * channel)));
         },
-        quality);
+        quality, serial);
     if (out.empty()) std::exit(1);
+    return out;
+}
+
+Bytes joined(std::initializer_list<Bytes> parts) {
+    Bytes out;
+    for (const Bytes& part : parts)
+        out.insert(out.end(), part.begin(), part.end());
     return out;
 }
 
@@ -268,6 +275,12 @@ int main(int argc, char** argv) {
     for (const char* target : {"fuzz_ogg_buffer", "fuzz_ogg_stream"}) {
         save(target, "mono.ogg", ogg(1, 8000, 600, 0.0f));
         save(target, "stereo.ogg", ogg(2, 11025, 1500, -0.1f));
+        // Chained links, of one format and of two; three channels; a tail that is not Ogg.
+        save(target, "chain.ogg", joined({ogg(1, 8000, 300, 0.0f, 1), ogg(1, 8000, 300, 0.0f, 2)}));
+        save(target, "chain-rates.ogg",
+             joined({ogg(1, 8000, 300, 0.0f, 1), ogg(1, 16000, 300, 0.0f, 2)}));
+        save(target, "three.ogg", ogg(3, 8000, 300, 0.0f));
+        save(target, "tail.ogg", joined({ogg(1, 8000, 300, 0.0f), Bytes(4096, 0)}));
     }
 
     // Converter inputs: one byte picking how the text is cut, then the text.

@@ -87,9 +87,11 @@ protected:
 
 TEST_F(AudioBufferFiles, WavHeaderWalkAndBlockTable) {
     const std::vector<uint8_t> fmtStereo16 = chunk("fmt ", formatBody(1, 2, 22050, 16));
-    const auto withRate = [](int rate) {
-        return riffFile(
-            chunks({chunk("fmt ", formatBody(1, 1, rate, 16)), chunk("data", bytesOf(64))}));
+    const auto withRate = [](uint32_t rate) {
+        std::vector<uint8_t> format = formatBody(1, 1, 8000, 16);
+        for (size_t i = 0; i < 4; ++i)
+            format[4 + i] = static_cast<uint8_t>(rate >> (8 * i));
+        return riffFile(chunks({chunk("fmt ", format), chunk("data", bytesOf(64))}));
     };
     // Empty chunks without end: the walk gives up after a bounded number of them.
     std::vector<uint8_t> endlessChunks = riffFile(chunks({fmtStereo16}));
@@ -130,7 +132,7 @@ TEST_F(AudioBufferFiles, WavHeaderWalkAndBlockTable) {
          false, 0, 0, {}, {}, 0, ""},
         {"rate too low to play at its speed", withRate(999), false, 0, 0, {}, {}, 0, ""},
         {"rate too high to play at its speed", withRate(192001), false, 0, 0, {}, {}, 0, ""},
-        {"rate 2^31", withRate(static_cast<int>(0x80000000u)), false, 0, 0, {}, {}, 0, ""},
+        {"rate 2^31", withRate(0x80000000u), false, 0, 0, {}, {}, 0, ""},
         {"file ends before data", riffFile(fmtStereo16), false, 0, 0, {}, {}, 0, ""},
         {"endless empty chunks", endlessChunks, false, 0, 0, {}, {}, 0, ""},
         {"not RIFF", std::vector<uint8_t>{'R', 'I', 'F', 'X', 0, 0, 0, 0, 'W', 'A', 'V', 'E'}, false, 0, 0, {}, {},
@@ -209,7 +211,9 @@ TEST_F(AudioBufferFiles, WavDataBeyondTheCeilingIsNeitherReadNorAllocated) {
     EXPECT_FALSE(wav.open(block));
     EXPECT_EQ(pendingReports().size(), 1u);
     clearReports();
+}
 
+TEST_F(AudioBufferFiles, OversizedDataSizeIsNotAllocated) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the address sanitizer reserves more address space than the limit allows";
 #else
@@ -218,6 +222,7 @@ TEST_F(AudioBufferFiles, WavDataBeyondTheCeilingIsNeitherReadNorAllocated) {
     const std::string liar =
         put("liar.wav", riffFile(chunks({chunk("fmt ", formatBody(1, 2, 44100, 16)),
                                          chunk("data", bytesOf(4096), 0xFFFFFF00LL)})));
+    zt_AudioWavBuffer wav;
     wav.setMaxPcmBytes(size_t(8) << 30);
     rlimit limit{};
     getrlimit(RLIMIT_AS, &limit);
@@ -396,6 +401,28 @@ TEST_F(AudioBufferFiles, SeekPicksTheFirstBlockStartingAtTheTime) {
     EXPECT_EQ(wav.getId(), -1);
     EXPECT_FALSE(wav.isPrepared());
     EXPECT_EQ(wav.tell(), -1.0);
+}
+
+// A looping buffer restarts at the first block starting at or after its loop start.
+TEST_F(AudioBufferFiles, LoopingSampleRestartsAtItsLoopStart) {
+    // 1.5 s of 16-bit mono at 8192 Hz: six blocks, block i starting at i / 4 seconds.
+    zt_AudioWavBuffer chime;
+    ASSERT_TRUE(chime.open(put("chime.wav", pcmWav(1, 8192, 16, bytesOf(6 * 4096)))));
+    ASSERT_EQ(chime.getBlockCount(), 6);
+    chime.setLoopMode(true);
+    chime.setLoopStart(0.6);
+    double restartedAt = -1.0, last = 0.0;
+    const auto start = std::chrono::steady_clock::now();
+    while (restartedAt < 0.0 && secondsSince(start) < 3.0) {
+        EXPECT_TRUE(chime.play());
+        const double now = chime.tell();
+        if (now >= 0.0 && now < last - 0.1) restartedAt = now;
+        if (now >= 0.0) last = now;
+        sleepSeconds(0.005);
+    }
+    // Block 3, at 0.75 s, is the first at or after 0.6 s; tell() is read a poll after it began.
+    EXPECT_NEAR(restartedAt, 0.76, 0.02);
+    EXPECT_EQ(chime.getNextBlock(), 6);
 }
 
 namespace {

@@ -85,6 +85,7 @@ Bytes chained(const Bytes& link, int count) {
     return out;
 }
 
+#if !defined(__SANITIZE_ADDRESS__)
 // Bytes of address space the process has mapped now.
 size_t mappedBytes() {
     std::ifstream statm("/proc/self/statm");
@@ -92,6 +93,7 @@ size_t mappedBytes() {
     statm >> pages;
     return pages * static_cast<size_t>(sysconf(_SC_PAGESIZE));
 }
+#endif
 
 enum class Kind { BUFFER, STREAM };
 
@@ -152,7 +154,7 @@ TEST_F(OggFiles, ShapesThatWouldPlayWrongOrNotAtAllAreRefused) {
         const char* message;
     };
     const std::vector<Case> cases = {
-        {"six channels", put("six.ogg", tone(6, 44100, 0.3)), 3, "Channel Count Error"},
+        {"six channels", put("six.ogg", tone(6, 22050, 0.3)), 3, "Channel Count Error"},
         {"three channels", put("three.ogg", tone(3, 22050, 0.3)), 3, "Channel Count Error"},
         {"rate 2^31", put("rate31.ogg", withRate(stereo, 0x80000000u)), 4, "Sample Rate Error"},
         {"rate 2^32 - 1", put("rate32.ogg", withRate(stereo, 0xFFFFFFFFu)), 4, "Sample Rate Error"},
