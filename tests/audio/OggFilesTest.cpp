@@ -329,3 +329,21 @@ TEST_F(OggFiles, MoreLinksThanTheTableHoldsAreRefused) {
     expectRefused(Kind::BUFFER, path, 7, "Too Many Links Error");
     expectRefused(Kind::STREAM, path, 7, "Too Many Links Error");
 }
+
+// libvorbis 1.3.7 leaves a link's code books half built when setting up its decoder fails, and
+// asked to decode again it divides by zero; such a link is given up at its first failure.
+TEST_F(OggFiles, LinkWhoseDecoderCannotBeSetUpIsNeverDecoded) {
+    std::vector<Bytes> pages = zt_oggPages(zt_encodeOggVorbis(
+        1, 8000, 600, [](int, long f) { return 0.4f * static_cast<float>(std::sin(f * 0.05)); },
+        0.0f, 1));
+    ASSERT_GE(pages.size(), 2u);
+    ASSERT_EQ(pages[0].size(), 58u);
+    // One byte of the set-up header, found by the fuzzer: the header still reads, the decoder
+    // cannot be set up from it.
+    ASSERT_EQ(pages[1][386], 0x53);
+    pages[1][386] = 0x26;
+    zt_setOggChecksum(pages[1]);
+    const std::string path = put("halfbuilt.ogg", joined(pages));
+    expectRefused(Kind::BUFFER, path, 6, "No Audio Error");
+    expectRefused(Kind::STREAM, path, 6, "No Audio Error");
+}

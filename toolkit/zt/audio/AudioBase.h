@@ -11,9 +11,10 @@ class zt_Model;
 
 class zt_AudioBase : public zt_BaseObject {
 public:
-    // Sample rates a sound may have, in Hz. OpenAL Soft resamples at most ten times faster than
-    // its device (8 to 192 kHz) and far slower rates lose speed to its step precision; outside
-    // this range a sound would play at the wrong speed, so its file is refused.
+    // Sample rates a sound may have, in Hz. OpenAL Soft steps through a sound at no more than
+    // ten times its device's rate (usually 44.1 or 48 kHz, at most 192) and with too coarse
+    // steps far below it; outside this range a sound could play at the wrong speed, so its file
+    // is refused.
     static constexpr int AUDIO_MIN_FREQUENCY = 1000;
     static constexpr int AUDIO_MAX_FREQUENCY = 192000;
 

@@ -8,9 +8,12 @@
 
 namespace {
 
-// A decode passes into at most this many following links: opening one costs about as much as
-// decoding a block.
+// A decode passes into at most this many following links: setting one up costs as much as
+// decoding 20 to 30 blocks, and takes the rest of the poll's work.
 constexpr int LINK_CHANGES_PER_DECODE = 1;
+// Links an open may set up while it decodes the first blocks: a file of tiny links gives one
+// block each, a file of links without audio (each costing its set-up) is not worth more.
+constexpr int OPEN_LINKS = 2 * zt_AudioStream::AUDIO_STREAM_READY_BLOCKS;
 
 } // namespace
 
@@ -32,8 +35,9 @@ bool zt_AudioStream::open(const std::string& filename) {
         clearReady();
         decoderAtEnd = false;
         // Decoded now, the first blocks cost the first play only their hand-over; a file that
-        // gives none has no audio.
-        while (readyCount < AUDIO_STREAM_READY_BLOCKS && !decoderAtEnd)
+        // gives none, in its first OPEN_LINKS links at most, has no audio.
+        while (readyCount < AUDIO_STREAM_READY_BLOCKS && !decoderAtEnd &&
+               reader->linksSetUp() <= OPEN_LINKS)
             if (decodeInto(readyBlocks[static_cast<size_t>(readyCount)])) ++readyCount;
         if (readyCount == 0) problem = zt_audio_internal::NO_AUDIO;
     }

@@ -188,7 +188,10 @@ long VorbisReader::read(char* out, int bytes, int maxLinkChanges) {
         if (decoder->open) {
             int bitstream = 0;
             const long got = ov_read(&decoder->vf, out, bytes, 0, 2, 1, &bitstream);
-            if (got != 0) return got;
+            if (got > 0 || got == OV_HOLE) return got;
+            // Any other failure (a link whose decoder could not be set up) ends the link: asked
+            // again, libvorbis would decode with the code books it left half built.
+            if (got < 0) closeDecoder(*decoder);
         }
         if (current + 1 >= links.size()) return 0;
         if (changes >= maxLinkChanges) return LINK_LIMIT;

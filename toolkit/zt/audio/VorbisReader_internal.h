@@ -54,7 +54,7 @@ public:
 
     // Decodes at most `bytes` of 16-bit signed little-endian PCM into `out`, going on into the
     // next link at the end of one; the byte count, 0 at the end of the last link, LINK_LIMIT, or
-    // a negative libvorbisfile result for a gap in the data.
+    // OV_HOLE for a gap in the data; a link that fails otherwise is left for the next one.
     long read(char* out, int bytes, int maxLinkChanges);
     // Decoding goes on from the start of the Ogg page holding `seconds` (from the start of the
     // first link); false, with nothing changed, when there is no such page.
