@@ -119,7 +119,12 @@ public:
             line.y = height;
             height += line.top - line.bottom;
         }
-        pixels.assign(size_t(width) * size_t(height), background);
+        // The background goes into the first row, which is then copied down.
+        pixels.resize(size_t(width) * size_t(height));
+        if (height > 0) std::fill_n(pixels.data(), width, background);
+        for (int y = 1; y < height; ++y)
+            std::memcpy(pixels.data() + size_t(y) * size_t(width), pixels.data(),
+                        size_t(width) * 4);
         for (const Placed& p : placed) {
             const Line& line = lines[size_t(p.line)];
             const Glyph& g = *p.glyph;

@@ -152,6 +152,7 @@ public:
 
 private:
     struct FaceHolder;
+    struct ColorTables;
     // A character's pixels, RGBA, top row first; no pixels when it can never fit the image.
     struct CharImage {
         int width = 0;
@@ -163,6 +164,7 @@ private:
     void fillBackground();
 
     std::unique_ptr<FaceHolder> face;
+    std::unique_ptr<ColorTables> colorTables;
     int resolution = 48;
     int pointSize = 48;
     int boldStrength = 1;
