@@ -690,6 +690,30 @@ TEST_F(TextImageTest, OverBoldGlyphsAreLeftOutAndReported) {
     EXPECT_GT(widthOf(u'l'), plain);
 }
 
+TEST_F(TextImageTest, KeptGlyphCacheStartsAfreshPastItsBound) {
+    // Glyphs at the largest size are about a megabyte of coverage each, and four times that
+    // once coloured: the cache may keep a few dozen of them, never hundreds.
+    zt_TextImage::setGlyphCacheMode(true);
+    text.setPointSize(ZT_TEXT_MAX_PIXELS_PER_EM * 72 / 96);
+    int largest = 0;
+    bool startedAfresh = false;
+    char16_t code = u'\u4e00';
+    for (int round = 0; round < 50 && !startedAfresh; ++round) {
+        std::u16string four;
+        for (int i = 0; i < 4; ++i)
+            four += code++;
+        ASSERT_TRUE(layout(four));
+        ASSERT_EQ(text.getCharCount(), 4);
+        const int size = zt_TextImage::getGlyphCacheSize();
+        startedAfresh = size < largest;
+        largest = std::max(largest, size);
+    }
+    EXPECT_TRUE(startedAfresh);
+    EXPECT_GT(largest, 16) << "glyphs were kept across layouts";
+    EXPECT_LT(largest, 128);
+    EXPECT_TRUE(pendingReports().empty());
+}
+
 TEST_F(TextImageTest, RandomCodeUnitsLayOutWithinBounds) {
     std::mt19937 random(1234);
     std::uniform_int_distribution<int32_t> any(INT_MIN, INT_MAX);

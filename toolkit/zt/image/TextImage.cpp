@@ -33,6 +33,10 @@ struct CachedGlyph {
     int xMin = 0, yMin = 0, xMax = 0, yMax = 0;
     // (xMax - xMin) x (yMax - yMin) coverage bytes, top row first.
     std::vector<unsigned char> coverage;
+    // While the cache is on, the glyph in the colours of the colour table with this stamp (0:
+    // none yet), top row first: copying its rows is quicker than colouring every pixel again.
+    std::vector<uint32_t> painted;
+    uint64_t paintedWith = 0;
 
     int width() const { return xMax - xMin; }
     int height() const { return yMax - yMin; }
@@ -182,7 +186,7 @@ enum class GlyphResult { LOADED, FAILED, TOO_LARGE };
 // Finds or rasterises one glyph into the layout's glyph set. FAILED (reported) drops the
 // character; TOO_LARGE means the layout's glyph bitmaps outgrew their budget.
 GlyphResult loadGlyph(const LayoutSettings& s, GlyphSet& set, int32_t code, size_t& layoutBytes,
-                      const CachedGlyph*& result) {
+                      CachedGlyph*& result) {
     const auto found = set.find(code);
     if (found != set.end()) {
         result = &found->second;
@@ -247,7 +251,7 @@ GlyphResult loadGlyph(const LayoutSettings& s, GlyphSet& set, int32_t code, size
 }
 
 struct LaidChar {
-    const CachedGlyph* glyph;
+    CachedGlyph* glyph;
     long long penX;
 };
 
@@ -272,7 +276,7 @@ bool layoutGlyphs(const LayoutSettings& s, GlyphSet& set, const int32_t* codes, 
     line.first = chars.size();
     for (size_t i = 0; i < count; ++i) {
         const int32_t code = codes[i];
-        const CachedGlyph* glyph = nullptr;
+        CachedGlyph* glyph = nullptr;
         const GlyphResult result = loadGlyph(s, set, code, layoutBytes, glyph);
         if (result == GlyphResult::TOO_LARGE) return false;
         if (result == GlyphResult::FAILED) continue;
@@ -308,23 +312,52 @@ struct BoxPixels {
 };
 
 // The colour of every coverage value, smooth mode already applied, and the lowest value that
-// paints: 1 when smooth, else 129.
+// paints: 1 when smooth, else 129. The stamp tells this table from every other one made.
 struct CoverageColors {
     std::array<uint32_t, 256> color;
     int threshold;
+    uint64_t stamp;
 };
 
+// A stamp no colour table had before.
+uint64_t newColorStamp() {
+    static uint64_t last = 0;
+    return ++last;
+}
+
+void colorCoverage(unsigned char* dst, const unsigned char* coverage, int count,
+                   const CoverageColors& colors) {
+    for (int j = 0; j < count; ++j)
+        std::memcpy(dst + 4 * j, &colors.color[coverage[j]], 4);
+}
+
 // Writes the colour of each coverage value over the whole glyph area at the box's top left,
-// background included, as filling the box and then drawing the glyph does.
-void paintGlyph(const BoxPixels& box, const CachedGlyph& glyph, const CoverageColors& colors) {
-    const int w = std::min(glyph.width(), box.width);
+// background included, as filling the box and then drawing the glyph does. While the cache is
+// on, the glyph is coloured once per table and its rows copied.
+void paintGlyph(const BoxPixels& box, CachedGlyph& glyph, const CoverageColors& colors) {
+    const int gw = glyph.width();
+    const int w = std::min(gw, box.width);
     const int h = std::min(glyph.height(), box.height);
-    const unsigned char* coverage = glyph.coverage.data();
-    for (int i = 0; i < h; ++i, coverage += glyph.width()) {
-        unsigned char* dst = box.row(i);
-        for (int j = 0; j < w; ++j)
-            std::memcpy(dst + 4 * j, &colors.color[coverage[j]], 4);
+    if (w <= 0 || h <= 0) return;
+    FontSystem& fonts = FontSystem::instance();
+    if (glyph.paintedWith != colors.stamp && fonts.keepGlyphs) {
+        const size_t bytes = glyph.coverage.size() * 4;
+        // Past the cache's bound the glyph is coloured in place instead.
+        if (!glyph.painted.empty() || fonts.glyphBytes + bytes <= MAX_CACHE_BYTES) {
+            if (glyph.painted.empty()) fonts.glyphBytes += bytes;
+            glyph.painted.resize(glyph.coverage.size());
+            colorCoverage(reinterpret_cast<unsigned char*>(glyph.painted.data()),
+                          glyph.coverage.data(), static_cast<int>(glyph.coverage.size()), colors);
+            glyph.paintedWith = colors.stamp;
+        }
     }
+    if (glyph.paintedWith == colors.stamp) {
+        for (int i = 0; i < h; ++i)
+            std::memcpy(box.row(i), glyph.painted.data() + size_t(i) * size_t(gw), size_t(w) * 4);
+        return;
+    }
+    for (int i = 0; i < h; ++i)
+        colorCoverage(box.row(i), glyph.coverage.data() + size_t(i) * size_t(gw), w, colors);
 }
 
 // Writes the colour of each coverage value that paints at (x, y) of the box, leaving the rest.
@@ -343,7 +376,7 @@ void plotGlyph(const BoxPixels& box, long long x, long long y, const CachedGlyph
 
 // Paints one character: background, then the shadow, then the text over it (written, not
 // blended). Without a shadow the box is the glyph's own area.
-void paintChar(const BoxPixels& box, const CachedGlyph& glyph, const CoverageColors& text,
+void paintChar(const BoxPixels& box, CachedGlyph& glyph, const CoverageColors& text,
                const CoverageColors* shadow, long long shadowX, long long shadowY) {
     if (!shadow) {
         paintGlyph(box, glyph, text);
@@ -415,6 +448,8 @@ struct zt_TextImage::ColorTables {
             text.color[size_t(u)] = blendedColor(t, b, level);
             shadow.color[size_t(u)] = blendedColor(s, b, level);
         }
+        text.stamp = newColorStamp();
+        shadow.stamp = newColorStamp();
     }
 };
 
@@ -612,7 +647,7 @@ bool zt_TextImage::loadUniStr(const zt_UniStr* newText) {
     for (const LaidLine& line : lines)
         for (size_t i = line.first; i < line.last; ++i, ++index) {
             const zt_TextBox& box = charBoxes[index];
-            const CachedGlyph& glyph = *chars[i].glyph;
+            CachedGlyph& glyph = *chars[i].glyph;
             if (sendMode == SEND_ALL) {
                 // Painted straight into the image, as copying a painted character image there.
                 if (fits[index] && pixels)
