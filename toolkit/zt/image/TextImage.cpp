@@ -79,20 +79,6 @@ public:
         return opened;
     }
 
-    // Sizes the face; false when FreeType refuses. Sizing a TrueType face again makes its next
-    // glyph load run the font's set-up program anew, so the size it already has is kept.
-    bool sizeFace(FT_Face face, int points, int dpi) {
-        std::pair<int, int>& sized = sizes[face];
-        if (sized == std::make_pair(points, dpi)) return true;
-        if (FT_Set_Char_Size(face, FT_F26Dot6(points) * 64, FT_F26Dot6(points) * 64, FT_UInt(dpi),
-                             FT_UInt(dpi)) != 0) {
-            sized = {0, 0};
-            return false;
-        }
-        sized = {points, dpi};
-        return true;
-    }
-
     std::map<SizeKey, GlyphSet> glyphs;
     size_t glyphBytes = 0;
     bool keepGlyphs = false;
@@ -116,8 +102,6 @@ private:
 
     FT_Library library = nullptr;
     std::map<std::string, FT_Face> faces;
-    // The size each face was last given; (0, 0) when unknown.
-    std::map<FT_Face, std::pair<int, int>> sizes;
 };
 
 int clampByte(long value) {
@@ -519,12 +503,13 @@ bool zt_TextImage::loadUniStr(const zt_UniStr* newText) {
     const long long pixelsPerEm = static_cast<long long>(pointSize) * resolution / 72;
     if (pointSize <= 0 || resolution <= 0 || pixelsPerEm > ZT_TEXT_MAX_PIXELS_PER_EM)
         return reportError(CLASS_NAME, "loadUniStr", 2);
-    FontSystem& fonts = FontSystem::instance();
     FT_Face ftFace = face->face;
-    if (!fonts.sizeFace(ftFace, pointSize, resolution))
+    if (FT_Set_Char_Size(ftFace, FT_F26Dot6(pointSize) * 64, FT_F26Dot6(pointSize) * 64,
+                         FT_UInt(resolution), FT_UInt(resolution)) != 0)
         return reportError(CLASS_NAME, "loadUniStr", 2);
     if (newText && newText != &text) text.assign(newText);
 
+    FontSystem& fonts = FontSystem::instance();
     if (fonts.glyphBytes > MAX_CACHE_BYTES) fonts.clearGlyphs();
     const SizeKey sizeKey{reinterpret_cast<uintptr_t>(ftFace), boldStrength, pointSize, resolution};
     GlyphSet& glyphSet = fonts.glyphs[sizeKey];

@@ -107,8 +107,9 @@ public:
     const zt_Color& getShadowColor() const { return shadowColor; }
 
     // ---- layout ----------------------------------------------------------------------
-    // Copies text in when given, then lays the stored text out into a new image. False, with
-    // the image and the last layout unchanged, without a font (code 1), with a point size or
+    // Copies text in when given, then lays the stored text out into a new image (every pixel
+    // drawn anew; an image of the same size keeps its storage and texture). False, with the
+    // image and the last layout unchanged, without a font (code 1), with a point size or
     // resolution the face cannot take (code 2), or when the image or its glyphs would exceed
     // the size limits (code 3). An empty text gives a 0 x 0 image.
     bool loadUniStr(const zt_UniStr* text = nullptr);
