@@ -23,13 +23,16 @@ constexpr int ZT_IMAGE_MAX_STORAGE = 131072;
 constexpr int ZT_IMAGE_MIN_STORAGE = 64;
 // The pixel budget a new image gives its file readers: storage of at most 4096 x 4096 pixels,
 // 64 MiB. A reader's own working memory (PNG rows, JPEG coefficients) is held to as much
-// again, so a picture at the budget costs about 128 MiB while it loads; and 4096 is a side
-// that the GL of any machine this toolkit runs on holds as a texture.
+// again, so a picture at the budget takes about 128 MiB while it loads, and reads in a few
+// hundred milliseconds; 4096 x 4096 is also a texture that GL hardware of the OpenGL 1.x
+// years already held.
 constexpr long long ZT_IMAGE_DEFAULT_MAX_PIXELS = 4096LL * 4096;
-// A progressive JPEG coded in more scans than this is refused: each scan walks every block
-// of its components again, so a few bytes per scan can cost seconds. libjpeg's own
-// progression uses 10 scans and optimising encoders stay far below this.
-constexpr int ZT_IMAGE_MAX_JPEG_SCANS = 64;
+// A progressive JPEG coded in more scans than this is refused: each scan walks every block of
+// its components again, so a few bytes a scan can cost seconds. At the default pixel budget a
+// scan of the luminance takes about 16 ms (bench_ImageBench), so that a file of 32 scans is
+// read or refused within a second; libjpeg's own progression uses 10 scans, and optimising
+// encoders stay below 32.
+constexpr int ZT_IMAGE_MAX_JPEG_SCANS = 32;
 
 class zt_Image : public zt_BaseObject {
 public:
@@ -120,12 +123,15 @@ public:
     zt_ImageArea getUpdateArea() const { return updateArea; }
 
     // ---- files (paths may use backslashes; true on success) --------------------------
-    // Only regular files are read. A picture whose storage would exceed the pixel budget
-    // (code 1, "Image Too Large Error.") or the texture side limit (code 2, "Texture Too
-    // Large Error.") is refused before anything is allocated, reported by the reader's name
-    // with class "zt_Image", and leaves the image unchanged.
-    // Storage pixels (bufWidth x bufHeight) the readers may size this image to; newImage
-    // itself takes any size the storage rule allows.
+    // Only regular files are read: a named pipe or a device fails at once. A picture whose
+    // storage would exceed this image's pixel budget (code 1, "Image Too Large Error.") or the
+    // texture side limit (code 2, "Texture Too Large Error.") is refused before anything is
+    // allocated, reported with class "zt_Image" and the reader's name, and leaves the image
+    // unchanged.
+
+    // Storage pixels (bufWidth x bufHeight) the readers may size this image to,
+    // ZT_IMAGE_DEFAULT_MAX_PIXELS to begin with; newImage itself takes any size the storage
+    // rule allows.
     void setMaxPixels(long long storagePixels) { maxPixels = storagePixels; }
     long long getMaxPixels() const { return maxPixels; }
     // 8-bit RGB, RGBA, grey and palette PNGs and 1-bit grey; 16-bit data is refused with the
