@@ -933,6 +933,8 @@ TEST_F(ImageFile, PicturesBeyondThePixelBudgetAreRefusedBeforeSizing) {
         expectMarker(image);
         expectReaderReport(c.reader, 1);
     }
+    // Sparse, but a copy of the fixtures would not be.
+    fs::remove(path("huge.bmp"));
 
     // The budget counts storage pixels: 100 x 100 is stored as 128 x 128.
     ASSERT_TRUE(zt_image_test::writeBlackBitmapPng(path("small.png"), 100, 100));
