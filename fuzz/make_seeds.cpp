@@ -158,6 +158,24 @@ Bytes jpeg(int width, int height, int components, bool progressive) {
     return out;
 }
 
+// The JPEG with its last scan (start-of-scan marker to end marker) repeated until the file has
+// `scans` scans.
+Bytes withRepeatedLastScan(const Bytes& file, int scans) {
+    size_t last = 0;
+    int found = 0;
+    for (size_t i = 0; i + 1 < file.size(); ++i)
+        if (file[i] == 0xFF && file[i + 1] == 0xDA) {
+            last = i;
+            ++found;
+        }
+    Bytes out(file.begin(), file.end() - 2);
+    const Bytes scan(file.begin() + long(last), file.end() - 2);
+    for (; found < scans; ++found)
+        out.insert(out.end(), scan.begin(), scan.end());
+    out.insert(out.end(), {0xFF, 0xD9});
+    return out;
+}
+
 // ---- WAV -----------------------------------------------------------------------
 
 Bytes wav(int channels, int rate, int bits, size_t dataBytes, int extraFormat, bool listChunk) {
@@ -259,6 +277,11 @@ int main(int argc, char** argv) {
     save("fuzz_jpg", "rgb.jpg", jpeg(16, 8, 3, false));
     save("fuzz_jpg", "grey.jpg", jpeg(9, 7, 1, false));
     save("fuzz_jpg", "progressive.jpg", jpeg(12, 10, 3, true));
+    // Shapes the reader bounds: a file without its end marker, and one whose last scan is
+    // repeated past the scan limit; changing its frame size makes each scan cost.
+    const Bytes progressive = jpeg(12, 10, 3, true);
+    save("fuzz_jpg", "no-end.jpg", Bytes(progressive.begin(), progressive.end() - 2));
+    save("fuzz_jpg", "many-scans.jpg", withRepeatedLastScan(jpeg(64, 64, 1, true), 40));
 
     for (const char* target : {"fuzz_wav"}) {
         save(target, "mono16.wav", wav(1, 8000, 16, 300, 0, false));

@@ -1,5 +1,9 @@
 #include <zt/image/Image.h>
 
+#include <zt/base/ErrorService.h>
+
+#include "support/PngFixtures.h"
+
 #include <gtest/gtest.h>
 
 #include <csetjmp>
@@ -14,6 +18,8 @@
 #include <jpeglib.h>
 #include <png.h>
 #include <zlib.h>
+
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -33,8 +39,27 @@ protected:
         folder = fs::path(ZT_BINARY_DIR) / "test_fixtures" / "image" / info->name();
         fs::remove_all(folder);
         fs::create_directories(folder);
+        setReportMode(REPORT_STDERR_QUEUED);
+        clearReports();
+    }
+    void TearDown() override {
+        clearReports();
+        setReportMode(REPORT_OFF);
+        zt_Image::setMaxTextureSide(ZT_IMAGE_MAX_STORAGE);
     }
     std::string path(const std::string& name) const { return (folder / name).string(); }
+    // Asserts that the one queued report is the image reader's with this code, then drops it.
+    static void expectReaderReport(const char* reader, int code) {
+        ASSERT_EQ(pendingReports().size(), 1u) << reader;
+        const zt_Report& report = pendingReports().front();
+        EXPECT_EQ(report.className, "zt_Image");
+        EXPECT_EQ(report.methodName, reader);
+        EXPECT_EQ(report.code, code);
+        const char* messages[] = {"", "Image Too Large Error.", "Texture Too Large Error.",
+                                  "Too Many Scans Error."};
+        EXPECT_EQ(report.message, messages[code]);
+        clearReports();
+    }
     fs::path folder;
 };
 
@@ -652,7 +677,9 @@ Rgba gradient(int x, int y) {
     return Rgba{x * 8, y * 12, 128 + x * 2 - y * 3, 255};
 }
 
-bool writeJpeg(const std::string& path, int width, int height, bool grey, bool progressive) {
+// fullChroma: colour sampled at every pixel, as photos from cameras often are (4:4:4).
+bool writeJpeg(const std::string& path, int width, int height, bool grey, bool progressive,
+               bool fullChroma = false) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) return false;
     jpeg_compress_struct info;
@@ -666,6 +693,7 @@ bool writeJpeg(const std::string& path, int width, int height, bool grey, bool p
     info.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, 95, TRUE);
+    if (fullChroma) info.comp_info[0].h_samp_factor = info.comp_info[0].v_samp_factor = 1;
     if (progressive) jpeg_simple_progression(&info);
     jpeg_start_compress(&info, TRUE);
     Bytes row(size_t(width) * 3);
@@ -750,4 +778,242 @@ TEST_F(ImageFile, JpegDamagedOrForeignFilesFailAndKeepTheImage) {
     zt_Image image = loadedMarker(path("marker.png"));
     EXPECT_FALSE(image.readJPG(path("missing.jpg")));
     expectMarker(image);
+}
+
+namespace {
+
+// Offsets of the start-of-scan markers and of the end marker of a JPEG written by libjpeg,
+// found by walking its segments and, after each scan header, its entropy-coded data.
+struct JpegLayout {
+    std::vector<size_t> scans;
+    size_t end = 0;
+};
+
+JpegLayout jpegLayout(const Bytes& file) {
+    JpegLayout layout;
+    size_t at = 2;
+    while (at + 2 <= file.size() && file[at] == 0xFF) {
+        const unsigned char marker = file[at + 1];
+        if (marker == 0xD9) {
+            layout.end = at;
+            break;
+        }
+        if (at + 4 > file.size()) break;
+        const size_t length = size_t(file[at + 2]) << 8 | file[at + 3];
+        if (marker != 0xDA) {
+            at += 2 + length;
+            continue;
+        }
+        layout.scans.push_back(at);
+        at += 2 + length;
+        // Data runs to the next marker that is neither a stuffed zero nor a restart marker.
+        while (at + 1 < file.size() &&
+               !(file[at] == 0xFF && file[at + 1] != 0 && (file[at + 1] & 0xF8) != 0xD0))
+            ++at;
+    }
+    return layout;
+}
+
+// The file with its last scan repeated until it has `scans` scans.
+Bytes withScans(const Bytes& file, size_t scans) {
+    const JpegLayout layout = jpegLayout(file);
+    const Bytes last(file.begin() + long(layout.scans.back()), file.begin() + long(layout.end));
+    Bytes out(file.begin(), file.begin() + long(layout.end));
+    for (size_t n = layout.scans.size(); n < scans; ++n)
+        out.insert(out.end(), last.begin(), last.end());
+    out.insert(out.end(), {0xFF, 0xD9});
+    return out;
+}
+
+} // namespace
+
+TEST_F(ImageFile, JpegLackingOnlyItsEndMarkerIsReadButACutOneIsNot) {
+    for (bool progressive : {false, true}) {
+        SCOPED_TRACE(progressive ? "progressive" : "baseline");
+        const std::string good = path("good.jpg");
+        ASSERT_TRUE(writeJpeg(good, 32, 16, false, progressive));
+        const Bytes valid = readBytes(good);
+        const JpegLayout layout = jpegLayout(valid);
+        ASSERT_EQ(layout.end, valid.size() - 2);
+        ASSERT_EQ(layout.scans.size(), progressive ? 10u : 1u);
+
+        writeBytes(path("no_end.jpg"), Bytes(valid.begin(), valid.end() - 2));
+        zt_Image image(3, 3);
+        ASSERT_TRUE(image.readJPG(path("no_end.jpg")));
+        expectPicture(image, 32, 16, gradient, 8);
+
+        // Cut inside the last scan's data, or (progressive) just before the last scan: lines
+        // would be made up, or lack their last refinement.
+        std::vector<size_t> cuts = {layout.end - 4};
+        if (progressive) cuts.push_back(layout.scans.back());
+        for (size_t cut : cuts) {
+            SCOPED_TRACE(cut);
+            writeBytes(path("cut.jpg"), Bytes(valid.begin(), valid.begin() + long(cut)));
+            zt_Image kept = loadedMarker(path("marker.png"));
+            EXPECT_FALSE(kept.readJPG(path("cut.jpg")));
+            expectMarker(kept);
+        }
+    }
+    EXPECT_TRUE(pendingReports().empty());
+}
+
+// Each scan walks every block of its components again, so thousands of scans of a few bytes
+// each take minutes: the scan bomb is refused at the first scan past the limit.
+TEST_F(ImageFile, JpegWithMoreScansThanTheLimitIsRefused) {
+    ASSERT_TRUE(writeJpeg(path("progressive.jpg"), 64, 64, false, true));
+    const Bytes valid = readBytes(path("progressive.jpg"));
+    struct Case {
+        size_t scans;
+        bool read;
+    };
+    for (Case c : {Case{ZT_IMAGE_MAX_JPEG_SCANS, true}, Case{ZT_IMAGE_MAX_JPEG_SCANS + 1, false},
+                   Case{5000, false}}) {
+        SCOPED_TRACE(c.scans);
+        const Bytes bomb = withScans(valid, c.scans);
+        ASSERT_EQ(jpegLayout(bomb).scans.size(), c.scans);
+        writeBytes(path("bomb.jpg"), bomb);
+        zt_Image image = loadedMarker(path("marker.png"));
+        EXPECT_EQ(image.readJPG(path("bomb.jpg")), c.read);
+        if (c.read) {
+            EXPECT_EQ(image.getWidth(), 64);
+            EXPECT_TRUE(pendingReports().empty());
+        } else {
+            expectMarker(image);
+            expectReaderReport("readJPG", 3);
+        }
+    }
+}
+
+// A small file may honestly code a huge picture (deflate packs about 1030 one-bit pixels of a
+// plain area into a byte); its storage would take gigabytes before a row was read.
+TEST_F(ImageFile, PicturesBeyondThePixelBudgetAreRefusedBeforeSizing) {
+    EXPECT_EQ(zt_Image().getMaxPixels(), ZT_IMAGE_DEFAULT_MAX_PIXELS);
+    ASSERT_TRUE(zt_image_test::writeBlackBitmapPng(path("bomb.png"), 60000, 60000));
+    EXPECT_LT(fs::file_size(path("bomb.png")), 450u * 1024);
+
+    const std::string good = path("good.jpg");
+    ASSERT_TRUE(writeJpeg(good, 64, 64, false, false));
+    Bytes hugeJpeg = readBytes(good);
+    for (size_t i = 2; i + 9 < hugeJpeg.size(); ++i)
+        if (hugeJpeg[i] == 0xFF && hugeJpeg[i + 1] == 0xC0) {
+            // 8192 x 8192 pixels: a file of 8 KiB may hold them, the budget does not.
+            hugeJpeg[i + 5] = hugeJpeg[i + 7] = 0x20;
+            hugeJpeg[i + 6] = hugeJpeg[i + 8] = 0x00;
+            break;
+        }
+    hugeJpeg.resize(hugeJpeg.size() + 8192, 0);
+    writeBytes(path("huge.jpg"), hugeJpeg);
+
+    // A 30000 x 30000 one-bit BMP whose rows are there, as a sparse file holds them.
+    BmpPicture bitmap{30000, 30000, 1, 0, 40, {}, {0, 0xFFFFFF}, [](int, int) { return 0u; }};
+    Bytes bmpHead = bmpFile(BmpPicture{8, 1, 1, 0, 40, {}, {0, 0xFFFFFF}, bitmap.raw});
+    const auto put = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            bmpHead[at + size_t(i)] = static_cast<unsigned char>(v >> (8 * i));
+    };
+    put(18, 30000);
+    put(22, 30000);
+    bmpHead.resize(62);
+    writeBytes(path("huge.bmp"), bmpHead);
+    fs::resize_file(path("huge.bmp"), 62 + uintmax_t(3752) * 30000);
+
+    using Reader = bool (zt_Image::*)(const std::string&);
+    struct Case {
+        const char* file;
+        const char* reader;
+        Reader read;
+    };
+    const Case cases[] = {{"bomb.png", "readPNG", &zt_Image::readPNG},
+                          {"huge.jpg", "readJPG", &zt_Image::readJPG},
+                          {"huge.bmp", "readBMP", &zt_Image::readBMP}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        zt_Image image = loadedMarker(path("marker.png"));
+        EXPECT_FALSE((image.*c.read)(path(c.file)));
+        expectMarker(image);
+        expectReaderReport(c.reader, 1);
+    }
+    // Sparse, but a copy of the fixtures would not be.
+    fs::remove(path("huge.bmp"));
+
+    // The budget counts storage pixels: 100 x 100 is stored as 128 x 128.
+    ASSERT_TRUE(zt_image_test::writeBlackBitmapPng(path("small.png"), 100, 100));
+    zt_Image image = loadedMarker(path("marker.png"));
+    image.setMaxPixels(128 * 128 - 1);
+    EXPECT_FALSE(image.readPNG(path("small.png")));
+    expectReaderReport("readPNG", 1);
+    expectMarker(image);
+    image.setMaxPixels(128 * 128);
+    ASSERT_TRUE(image.readPNG(path("small.png")));
+    EXPECT_EQ(image.getWidth(), 100);
+
+    // A bitmap of exactly the default budget, coded in many repeated blocks, reads whole.
+    ASSERT_TRUE(zt_image_test::writeBlackBitmapPng(path("budget.png"), 4096, 4096));
+    zt_Image full;
+    ASSERT_TRUE(full.readPNG(path("budget.png")));
+    EXPECT_EQ(full.getBufWidth() * full.getBufHeight(), ZT_IMAGE_DEFAULT_MAX_PIXELS);
+    for (int x : {0, 4095})
+        for (int y : {0, 4095}) {
+            EXPECT_EQ(full.getR(x, y), 0);
+            EXPECT_EQ(full.getA(x, y), 255);
+        }
+    EXPECT_TRUE(pendingReports().empty());
+}
+
+// Beside the picture's storage the decoder may use as much again: a progressive file keeps
+// every coefficient of the picture, six bytes a pixel with full colour.
+TEST_F(ImageFile, JpegDecoderMemoryIsHeldToTheBudget) {
+    ASSERT_TRUE(writeJpeg(path("baseline.jpg"), 128, 128, false, false, true));
+    ASSERT_TRUE(writeJpeg(path("progressive.jpg"), 128, 128, false, true, true));
+    zt_Image image;
+    image.setMaxPixels(128 * 128);
+    EXPECT_TRUE(image.readJPG(path("baseline.jpg")));
+    EXPECT_FALSE(image.readJPG(path("progressive.jpg")));
+    expectReaderReport("readJPG", 1);
+    image.setMaxPixels(2 * 128 * 128);
+    EXPECT_TRUE(image.readJPG(path("progressive.jpg")));
+    EXPECT_TRUE(pendingReports().empty());
+}
+
+// A picture whose storage is wider or higher than the GL's largest texture could never be
+// shown; it is refused as it is read.
+TEST_F(ImageFile, PicturesBeyondTheTextureSideLimitAreRefused) {
+    EXPECT_EQ(zt_Image::getMaxTextureSide(), ZT_IMAGE_MAX_STORAGE);
+    ASSERT_TRUE(zt_image_test::writeBlackBitmapPng(path("wide.png"), 129, 1));
+    ASSERT_TRUE(zt_image_test::writeBlackBitmapPng(path("fits.png"), 128, 64));
+    ASSERT_TRUE(writeJpeg(path("tall.jpg"), 8, 200, false, false));
+    writeBytes(path("wide.bmp"),
+               bmpFile(BmpPicture{200, 2, 24, 0, 40, {}, {}, [](int, int) { return 0u; }}));
+    zt_Image::setMaxTextureSide(128);
+    EXPECT_EQ(zt_Image::getMaxTextureSide(), 128);
+    zt_Image image = loadedMarker(path("marker.png"));
+    EXPECT_FALSE(image.readPNG(path("wide.png")));
+    expectReaderReport("readPNG", 2);
+    EXPECT_FALSE(image.readJPG(path("tall.jpg")));
+    expectReaderReport("readJPG", 2);
+    EXPECT_FALSE(image.readBMP(path("wide.bmp")));
+    expectReaderReport("readBMP", 2);
+    expectMarker(image);
+    EXPECT_TRUE(image.readPNG(path("fits.png")));
+    EXPECT_TRUE(pendingReports().empty());
+
+    // Limits outside the storage rule are taken as its bounds.
+    zt_Image::setMaxTextureSide(1);
+    EXPECT_EQ(zt_Image::getMaxTextureSide(), ZT_IMAGE_MIN_STORAGE);
+    zt_Image::setMaxTextureSide(1 << 30);
+    EXPECT_EQ(zt_Image::getMaxTextureSide(), ZT_IMAGE_MAX_STORAGE);
+}
+
+// A named pipe without a writer would block the reader for good, a device would never end.
+TEST_F(ImageFile, ReadersOpenOnlyRegularFiles) {
+    const std::string pipe = path("pipe.png");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    using Reader = bool (zt_Image::*)(const std::string&);
+    for (Reader read : {&zt_Image::readPNG, &zt_Image::readJPG, &zt_Image::readBMP})
+        for (const std::string& refused : {pipe, std::string("/dev/zero"), folder.string()}) {
+            SCOPED_TRACE(refused);
+            zt_Image image = loadedMarker(path("marker.png"));
+            EXPECT_FALSE((image.*read)(refused));
+            expectMarker(image);
+        }
 }

@@ -14,4 +14,9 @@ using Rgba = std::array<uint8_t, 4>;
 bool writeRgbaPng(const std::string& path, int width, int height,
                   const std::function<Rgba(int x, int y)>& pixel);
 
+// A whole, valid black 1-bit grey PNG of width x height pixels, deflated as far as deflate
+// goes (about 1030 to 1): 60000 x 60000 pixels take 437 KB, 30000 x 30000 take 109 KB. Made in
+// milliseconds by repeating one independently deflated block of rows.
+bool writeBlackBitmapPng(const std::string& path, uint32_t width, uint32_t height);
+
 } // namespace zt_image_test

@@ -4,6 +4,7 @@
 #include <zt/app/KeyState.h>
 #include <zt/app/ReportSinks.h>
 #include <zt/platform/Platform.h>
+#include <zt/render/TextureDraw.h>
 
 #include <FL/Fl.H>
 
@@ -21,6 +22,15 @@ zt_Window::~zt_Window() {
     // glDeleteTextures needs a current context; a hidden widget has none of its own left.
     if (shown() && context()) make_current();
     engine.releaseTextures();
+}
+
+void zt_Window::show() {
+    Fl_Gl_Window::show();
+    // The context is made now rather than at the first draw, so that pictures read once the
+    // window is open are refused as they are read when its GL could not hold them.
+    if (!shown()) return;
+    make_current();
+    if (context()) zt_TextureDraw::adoptTextureLimit();
 }
 
 void zt_Window::resizeWindow(int x, int y, int width, int height) {

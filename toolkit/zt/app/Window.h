@@ -17,6 +17,10 @@ public:
     // shown), then the engine and the FLTK window go.
     ~zt_Window() override;
 
+    // Shows the widget and makes its GL context, whose largest texture side becomes the limit
+    // of the picture readers (zt_TextureDraw::adoptTextureLimit).
+    void show() override;
+
     // Records the rectangle (pixels, relative to the top-level window), gives the engine the new
     // size and resizes the widget.
     void resizeWindow(int x, int y, int width, int height);
