@@ -1,6 +1,6 @@
 #include <zt/base/ErrorService.h>
 
-#include <zt/platform/Platform.h>
+#include "support/DisplayPolicy.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Browser.H>
@@ -38,11 +38,6 @@ protected:
         openReportFile(nullptr);
     }
 };
-
-bool haveDisplay() {
-    int width = 0, height = 0;
-    return zt_platform::screenSize(width, height);
-}
 
 // The error-list window's browser, or null before the window exists.
 Fl_Browser* errorBrowser() {
@@ -247,7 +242,7 @@ struct AlertWatcher {
 } // namespace
 
 TEST_F(ErrorServiceTest, AlertModesShowTheTextVerbatimInAnAlertBox) {
-    if (!haveDisplay()) GTEST_SKIP() << "no display";
+    ZT_NEED_DISPLAY();
     for (int mode : {REPORT_ALERT, REPORT_ALERT_QUEUED}) {
         SCOPED_TRACE(mode);
         setReportMode(mode);
@@ -267,7 +262,7 @@ TEST_F(ErrorServiceTest, AlertModesShowTheTextVerbatimInAnAlertBox) {
 }
 
 TEST_F(ErrorServiceTest, BrowserModeAddsOneRowPerLine) {
-    if (!haveDisplay()) GTEST_SKIP() << "no display";
+    ZT_NEED_DISPLAY();
     const std::string tail = "\t\t\t ";
     setReportMode(REPORT_BROWSER);
     reportError("zt_Text", "set", 4, "first line\nsecond line");

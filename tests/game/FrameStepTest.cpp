@@ -4,6 +4,7 @@
 
 #include <zt/app/GameWindow.h>
 
+#include "support/Expect.h"
 #include "support/GameKeyScript.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,8 @@
 #include <vector>
 
 namespace {
+
+using zt_test::expectVector;
 
 const int RIGHT = NAMED_KEY_RIGHT;
 const int LEFT = NAMED_KEY_LEFT;
@@ -36,12 +39,6 @@ protected:
     GameState game;
     GameKeyScript keys;
 };
-
-void expectVector(const zt_Vector& v, double x, double y, double z, double tolerance = 1e-9) {
-    EXPECT_NEAR(v.x, x, tolerance);
-    EXPECT_NEAR(v.y, y, tolerance);
-    EXPECT_NEAR(v.z, z, tolerance);
-}
 
 } // namespace
 

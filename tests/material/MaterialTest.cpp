@@ -1,3 +1,4 @@
+#include "support/Expect.h"
 #include "support/QueuedReports.h"
 #include <zt/base/ErrorService.h>
 #include <zt/material/Color.h>
@@ -11,14 +12,9 @@
 
 namespace {
 
-class MaterialReports : public QueuedReports {};
+using zt_test::expectColor;
 
-void expectColor(const zt_Color& c, float r, float g, float b, float a) {
-    EXPECT_FLOAT_EQ(c.getR(), r);
-    EXPECT_FLOAT_EQ(c.getG(), g);
-    EXPECT_FLOAT_EQ(c.getB(), b);
-    EXPECT_FLOAT_EQ(c.getA(), a);
-}
+class MaterialReports : public QueuedReports {};
 
 } // namespace
 
