@@ -29,6 +29,7 @@ start)
     mkdir -p "$state"
     # A run that was interrupted before its stop may have left its server.
     stop_server
+    rm -f "$state/display"
     if [[ -n "${DISPLAY:-}" ]]; then
         echo "xvfb fixture: the tests use DISPLAY=$DISPLAY"
         exit 0

@@ -4,6 +4,7 @@
 
 #include <zt/app/GameWindow.h>
 
+#include "support/DisplayPolicy.h"
 #include "support/Expect.h"
 #include "support/GameKeyScript.h"
 
@@ -271,6 +272,7 @@ TEST_F(FrameStepTest, TheCameraFollowsTheSphere) {
 }
 
 TEST(GameLoop, TheStepRunsBetweenUpdatesOfTheShownWindow) {
+    ZT_NEED_DISPLAY();
     ztut_GameWindow window;
     window.setSize(800, 600);
     window.open();

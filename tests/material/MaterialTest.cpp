@@ -1,4 +1,5 @@
 #include "support/Expect.h"
+#include "support/FreshProcess.h"
 #include "support/QueuedReports.h"
 #include <zt/base/ErrorService.h>
 #include <zt/material/Color.h>
@@ -18,8 +19,9 @@ class MaterialReports : public QueuedReports {};
 
 } // namespace
 
-// Must stay the first test of the program: it checks the state before any code reset the presets.
 TEST(PresetMaterials, HoldTheDefaultUntilInitialised) {
+    // The presets as the process starts, before any code initialised them.
+    ZT_RUN_IN_FRESH_PROCESS();
     EXPECT_TRUE(MatAmber == zt_Material());
     EXPECT_TRUE(MatNull == zt_Material());
     initPresetMaterials();
