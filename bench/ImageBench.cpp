@@ -3,9 +3,11 @@
 // JPEG of thousands of scans.
 #include <zt/image/Image.h>
 
+#include "FixtureWriter.h"
+
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -21,47 +23,35 @@ constexpr int SIDE = 1024;
 // Writes a 1024 x 1024 picture with smooth areas and noise, as a photo-like PNG would hold.
 std::string writePicture(int colorType, const char* name) {
     const std::string path = (std::filesystem::temp_directory_path() / name).string();
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return {};
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        return {};
-    }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, SIDE, SIDE, 8, colorType, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    const int channels = colorType == PNG_COLOR_TYPE_RGB_ALPHA ? 4 : 3;
-    std::vector<png_byte> row(size_t(SIDE) * channels);
+    zt_fixture::PngPicture picture;
+    picture.width = SIDE;
+    picture.height = SIDE;
+    picture.colorType = colorType;
+    const int channels = colorType == zt_fixture::PNG_TYPE_RGBA ? 4 : 3;
     unsigned seed = 12345;
     for (int y = 0; y < SIDE; ++y) {
+        zt_fixture::Bytes row(size_t(SIDE) * channels);
         for (int x = 0; x < SIDE; ++x) {
             seed = seed * 1103515245u + 12345u;
             const int noise = int(seed >> 28);
-            png_byte* p = &row[size_t(x) * channels];
-            p[0] = png_byte((x / 4 + noise) & 0xFF);
-            p[1] = png_byte((y / 4 + noise) & 0xFF);
-            p[2] = png_byte(((x + y) / 8) & 0xFF);
-            if (channels == 4) p[3] = png_byte(255 - (x / 8));
+            uint8_t* p = &row[size_t(x) * channels];
+            p[0] = uint8_t((x / 4 + noise) & 0xFF);
+            p[1] = uint8_t((y / 4 + noise) & 0xFF);
+            p[2] = uint8_t(((x + y) / 8) & 0xFF);
+            if (channels == 4) p[3] = uint8_t(255 - (x / 8));
         }
-        png_write_row(png, row.data());
+        picture.rows.push_back(std::move(row));
     }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    std::fclose(file);
-    return path;
+    return zt_fixture::writePng(path, picture) ? path : std::string();
 }
 
 const std::string& rgbaPicture() {
-    static const std::string path = writePicture(PNG_COLOR_TYPE_RGB_ALPHA, "zt_bench_rgba.png");
+    static const std::string path = writePicture(zt_fixture::PNG_TYPE_RGBA, "zt_bench_rgba.png");
     return path;
 }
 
 const std::string& rgbPicture() {
-    static const std::string path = writePicture(PNG_COLOR_TYPE_RGB, "zt_bench_rgb.png");
+    static const std::string path = writePicture(zt_fixture::PNG_TYPE_RGB, "zt_bench_rgb.png");
     return path;
 }
 

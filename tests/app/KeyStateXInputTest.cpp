@@ -1,4 +1,5 @@
 // Real key, wheel and pointer events sent with xdotool into a game window under the test display.
+#include "support/DisplayPolicy.h"
 #include "support/InputXdo.h"
 #include <zt/app/GameWindow.h>
 #include <zt/app/KeyState.h>
@@ -18,7 +19,7 @@ namespace {
 class KeyStateInput : public testing::Test {
 protected:
     void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display";
+        ZT_NEED_DISPLAY();
         game.setSize(320, 240);
         game.open();
         ASSERT_TRUE(zt_input_test::focusGameWindow(game));

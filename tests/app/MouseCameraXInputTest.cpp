@@ -1,5 +1,6 @@
 // Real pointer, wheel and Shift events sent with xdotool into a shown game window with mouse
 // camera control on; the default camera starts at (0, 0, 100) looking at the origin.
+#include "support/DisplayPolicy.h"
 #include "support/InputXdo.h"
 #include <zt/app/GameWindow.h>
 #include <zt/app/KeyState.h>
@@ -30,7 +31,7 @@ void expectNear(const zt_Vector& v, const Expected& e, double tolerance = 1e-6) 
 class MouseCameraInput : public testing::Test {
 protected:
     void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display";
+        ZT_NEED_DISPLAY();
         game.setSize(320, 240);
         game.setMouseCameraControl(true);
         game.open();

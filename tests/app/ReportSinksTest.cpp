@@ -1,7 +1,8 @@
 #include <zt/app/ReportSinks.h>
 
 #include <zt/base/ErrorService.h>
-#include <zt/platform/Platform.h>
+
+#include "support/DisplayPolicy.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Browser.H>
@@ -26,11 +27,6 @@ protected:
         setReportMode(REPORT_OFF);
     }
 };
-
-bool haveDisplay() {
-    int width = 0, height = 0;
-    return zt_platform::screenSize(width, height);
-}
 
 // The error-list window's browser, or null before the window exists.
 Fl_Browser* errorBrowser() {
@@ -80,7 +76,7 @@ struct AlertWatcher {
 } // namespace
 
 TEST_F(ReportSinksTest, AlertModesShowTheTextVerbatimInAnAlertBox) {
-    if (!haveDisplay()) GTEST_SKIP() << "no display";
+    ZT_NEED_DISPLAY();
     for (int mode : {REPORT_ALERT, REPORT_ALERT_QUEUED}) {
         SCOPED_TRACE(mode);
         setReportMode(mode);
@@ -100,7 +96,7 @@ TEST_F(ReportSinksTest, AlertModesShowTheTextVerbatimInAnAlertBox) {
 }
 
 TEST_F(ReportSinksTest, BrowserModeAddsOneRowPerLine) {
-    if (!haveDisplay()) GTEST_SKIP() << "no display";
+    ZT_NEED_DISPLAY();
     const std::string tail = "\t\t\t ";
     setReportMode(REPORT_BROWSER);
     reportError("zt_Text", "set", 4, "first line\nsecond line");

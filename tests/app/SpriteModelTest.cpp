@@ -1,5 +1,6 @@
 #include <zt/app/SpriteModel.h>
 
+#include "support/DisplayPolicy.h"
 #include "support/PngFixtures.h"
 #include <zt/app/GameWindow.h>
 #include <zt/app/Window.h>
@@ -26,11 +27,6 @@ const double PI = 3.14159265358979323846;
 const double TAN20 = 0.36397023426620234;
 // The game's font path: missing here, it resolves to the installed Japanese font.
 const char* const GAME_FONT = "C:/WINDOWS/Fonts/Meiryo.ttc";
-
-bool haveDisplay() {
-    int width = 0, height = 0;
-    return zt_platform::screenSize(width, height);
-}
 
 // An 8-bit RGBA PNG of the given size, every pixel a colour of its column.
 void writePng(const std::string& path, int width, int height) {
@@ -558,9 +554,7 @@ namespace {
 
 class SpriteOverlay : public testing::Test {
 protected:
-    void SetUp() override {
-        if (!haveDisplay()) GTEST_SKIP() << "no display";
-    }
+    void SetUp() override { ZT_NEED_DISPLAY(); }
 };
 
 } // namespace

@@ -1,12 +1,13 @@
 // The built game played from outside as a player would: what its window shows, what it plays
 // (captured by OpenAL Soft's wave backend), how the keys move the view, and how it announces
 // missing and broken assets and then runs on.
+#include "FixtureWriter.h"
 #include "support/AudioFixtures.h"
+#include "support/DisplayPolicy.h"
+#include "support/FrameWait.h"
 #include "support/GameProcess.h"
 
 #include <gtest/gtest.h>
-
-#include <png.h>
 
 #include <chrono>
 #include <cmath>
@@ -122,7 +123,7 @@ double crossingRate(const Capture& capture, long from, long to) {
 class GamePlay : public testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs an X display";
+        ZT_NEED_DISPLAY();
         folder = zt_audio_test::makeTempFolder("game_play");
     }
     void TearDown() override {
@@ -150,11 +151,9 @@ protected:
 
     // The window as drawn once the first frame is on the screen (the sky at the top right).
     Screenshot drawnWindow(const std::string& id, const std::string& name = "shot.png") {
-        const auto giveUp = Clock::now() + std::chrono::seconds(10);
         Screenshot shot;
-        do {
-            shot = zt_game_test::grabWindow(id, folder + "/" + name);
-        } while ((shot.empty() || !isSky(shot.at(shot.width - 10, 10))) && Clock::now() < giveUp);
+        zt_test::waitForFrame([&] { return !shot.empty() && isSky(shot.at(shot.width - 10, 10)); },
+                              [&] { shot = zt_game_test::grabWindow(id, folder + "/" + name); });
         return shot;
     }
 
@@ -409,13 +408,9 @@ namespace {
 
 // A 16-bit RGBA PNG, which the picture reader refuses.
 bool writeDeepPng(const std::string& path) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = 16;
-    image.height = 16;
-    image.format = PNG_FORMAT_LINEAR_RGB_ALPHA;
-    std::vector<png_uint_16> pixels(16 * 16 * 4, 40000);
-    return png_image_write_to_file(&image, path.c_str(), 0, pixels.data(), 0, nullptr) != 0;
+    return zt_fixture::writePng(
+        path, zt_fixture::samplePicture(16, 16, zt_fixture::PNG_TYPE_RGBA, 16,
+                                        [](int, int) { return std::vector<int>(4, 40000); }));
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 #include <zt/app/GameWindow.h>
 
 #include "support/AudioFixtures.h"
+#include "support/Expect.h"
+#include "support/FreshProcess.h"
 #include "support/GameKeyScript.h"
 
 #include <gtest/gtest.h>
@@ -20,18 +22,8 @@
 
 namespace {
 
-void expectVector(const zt_Vector& v, double x, double y, double z) {
-    EXPECT_NEAR(v.x, x, 1e-9);
-    EXPECT_NEAR(v.y, y, 1e-9);
-    EXPECT_NEAR(v.z, z, 1e-9);
-}
-
-void expectColor(const zt_Color* c, float r, float g, float b) {
-    ASSERT_NE(c, nullptr);
-    EXPECT_FLOAT_EQ(c->getR(), r);
-    EXPECT_FLOAT_EQ(c->getG(), g);
-    EXPECT_FLOAT_EQ(c->getB(), b);
-}
+using zt_test::expectColor;
+using zt_test::expectVector;
 
 } // namespace
 
@@ -300,6 +292,8 @@ TEST_F(GameSpritesTest, PictureGlyphCellAndTwoTextLinesAreEnteredIntoTheOverlay)
 }
 
 TEST_F(GameSpritesTest, MissingPicturesAndFontAreAnnouncedInOrderAndTheSpritesStayEmpty) {
+    // Fontconfig reads FONTCONFIG_FILE only when it first initialises.
+    ZT_RUN_IN_FRESH_PROCESS();
     // A font configuration without font folders: the Windows font path finds nothing here.
     const std::string fonts = folder + "/fonts.conf";
     std::ofstream(fonts) << "<fontconfig/>\n";

@@ -2,6 +2,7 @@
 
 #include <zt/base/ErrorService.h>
 
+#include "FixtureWriter.h"
 #include "support/PngFixtures.h"
 
 #include <gtest/gtest.h>
@@ -98,82 +99,15 @@ void expectAllZero(const zt_Image& image) {
 
 // ---- PNG fixtures ----------------------------------------------------------------------
 
-struct PngPicture {
-    int width = 0;
-    int height = 0;
-    int colorType = PNG_COLOR_TYPE_RGB;
-    int bitDepth = 8;
-    bool interlaced = false;
-    std::vector<png_color> palette;
-    Bytes transparency;
-    bool allowBadIndex = false;
-    std::vector<Bytes> rows; // top row first, in PNG's own packing
-};
+using zt_fixture::PngColor;
+using zt_fixture::PngPicture;
+using zt_fixture::samplePicture;
+using zt_fixture::writePng;
 
-bool writePng(const std::string& path, const PngPicture& picture) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        return false;
-    }
-    png_init_io(png, file);
-    if (picture.allowBadIndex) png_set_check_for_invalid_index(png, 0);
-    png_set_IHDR(png, info, picture.width, picture.height, picture.bitDepth, picture.colorType,
-                 picture.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    if (!picture.palette.empty())
-        png_set_PLTE(png, info, picture.palette.data(), int(picture.palette.size()));
-    if (!picture.transparency.empty())
-        png_set_tRNS(png, info, picture.transparency.data(), int(picture.transparency.size()),
-                     nullptr);
-    png_write_info(png, info);
-    std::vector<png_bytep> rows;
-    for (const Bytes& row : picture.rows)
-        rows.push_back(const_cast<png_bytep>(row.data()));
-    png_write_image(png, rows.data());
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(file) == 0;
-}
-
-// Builds the PNG rows of a picture from a per-pixel sample function (channel values in PNG order).
-PngPicture pngPicture(int width, int height, int colorType, int bitDepth,
-                      const std::function<std::vector<int>(int x, int y)>& samples) {
-    PngPicture picture;
-    picture.width = width;
-    picture.height = height;
-    picture.colorType = colorType;
-    picture.bitDepth = bitDepth;
-    for (int y = 0; y < height; ++y) {
-        Bytes row;
-        int bitsUsed = 0;
-        for (int x = 0; x < width; ++x)
-            for (int value : samples(x, y)) {
-                if (bitDepth == 16) {
-                    row.push_back(static_cast<unsigned char>(value >> 8));
-                    row.push_back(static_cast<unsigned char>(value));
-                } else if (bitDepth == 8) {
-                    row.push_back(static_cast<unsigned char>(value));
-                } else {
-                    if (bitsUsed % 8 == 0) row.push_back(0);
-                    row.back() |=
-                        static_cast<unsigned char>(value << (8 - bitDepth - bitsUsed % 8));
-                    bitsUsed += bitDepth;
-                }
-            }
-        picture.rows.push_back(row);
-    }
-    return picture;
-}
-
-std::vector<png_color> eightColours() {
-    std::vector<png_color> palette;
+std::vector<PngColor> eightColours() {
+    std::vector<PngColor> palette;
     for (int i = 0; i < 8; ++i)
-        palette.push_back(png_color{png_byte(i * 30), png_byte(255 - i * 20), png_byte(i * i)});
+        palette.push_back(PngColor{uint8_t(i * 30), uint8_t(255 - i * 20), uint8_t(i * i)});
     return palette;
 }
 
@@ -191,7 +125,7 @@ std::vector<PngCase> acceptedPngCases() {
     const auto colour = [](int x, int y) { return Rgba{x * 30, y * 40, 255 - x * y, 255}; };
     const auto palette = eightColours();
     const auto paletteColour = [palette](int x, int y) {
-        const png_color c = palette[(x + 2 * y) % 8];
+        const PngColor c = palette[(x + 2 * y) % 8];
         return Rgba{c.red, c.green, c.blue, 255};
     };
     return {
@@ -266,7 +200,7 @@ Bytes pngClaimingSize(uint32_t width, uint32_t height) {
 }
 
 zt_Image loadedMarker(const std::string& path) {
-    PngPicture marker = pngPicture(3, 2, PNG_COLOR_TYPE_RGB, 8, [](int x, int y) {
+    PngPicture marker = samplePicture(3, 2, PNG_COLOR_TYPE_RGB, 8, [](int x, int y) {
         return std::vector<int>{10 + x, 20 + y, 30};
     });
     EXPECT_TRUE(writePng(path, marker));
@@ -286,7 +220,7 @@ void expectMarker(const zt_Image& image) {
 TEST_F(ImageFile, PngOfEachAcceptedFormatLoadsTopRowFirst) {
     for (const PngCase& c : acceptedPngCases()) {
         SCOPED_TRACE(c.name);
-        PngPicture picture = pngPicture(c.width, c.height, c.colorType, c.bitDepth, c.samples);
+        PngPicture picture = samplePicture(c.width, c.height, c.colorType, c.bitDepth, c.samples);
         picture.interlaced = c.interlaced;
         if (c.colorType == PNG_COLOR_TYPE_PALETTE) picture.palette = eightColours();
         if (c.withTransparency) picture.transparency = {0, 0, 0, 0, 0, 0, 0, 0};
@@ -310,7 +244,7 @@ TEST_F(ImageFile, PngOfEachAcceptedFormatLoadsTopRowFirst) {
 TEST_F(ImageFile, PngSixteenBitIsRefusedAndKeepsThePreviousPicture) {
     zt_Image image = loadedMarker(path("marker.png"));
     const std::string file = path("rgb16.png");
-    ASSERT_TRUE(writePng(file, pngPicture(4, 4, PNG_COLOR_TYPE_RGB, 16, [](int x, int y) {
+    ASSERT_TRUE(writePng(file, samplePicture(4, 4, PNG_COLOR_TYPE_RGB, 16, [](int x, int y) {
                              return std::vector<int>{x * 1000, y * 1000, 65535};
                          })));
     EXPECT_FALSE(image.readPNG(file));
@@ -329,7 +263,7 @@ TEST_F(ImageFile, PngOtherFormatsFailWithAZeroedImageOfTheirSize) {
                           {"palette1", PNG_COLOR_TYPE_PALETTE, 1, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        PngPicture picture = pngPicture(5, 3, c.colorType, c.bitDepth, [&](int x, int) {
+        PngPicture picture = samplePicture(5, 3, c.colorType, c.bitDepth, [&](int x, int) {
             return std::vector<int>(size_t(c.channels), x % 2);
         });
         if (c.colorType == PNG_COLOR_TYPE_PALETTE) picture.palette = eightColours();
@@ -345,10 +279,11 @@ TEST_F(ImageFile, PngOtherFormatsFailWithAZeroedImageOfTheirSize) {
 }
 
 TEST_F(ImageFile, PngPaletteIndexPastThePaletteShowsBlack) {
-    PngPicture picture = pngPicture(4, 1, PNG_COLOR_TYPE_PALETTE, 8,
-                                    [](int x, int) { return std::vector<int>{x == 2 ? 200 : x}; });
-    picture.palette = {png_color{10, 20, 30}, png_color{40, 50, 60}, png_color{70, 80, 90},
-                       png_color{1, 2, 3}};
+    PngPicture picture = samplePicture(4, 1, PNG_COLOR_TYPE_PALETTE, 8, [](int x, int) {
+        return std::vector<int>{x == 2 ? 200 : x};
+    });
+    picture.palette = {PngColor{10, 20, 30}, PngColor{40, 50, 60}, PngColor{70, 80, 90},
+                       PngColor{1, 2, 3}};
     picture.allowBadIndex = true;
     const std::string file = path("bad_index.png");
     ASSERT_TRUE(writePng(file, picture));
@@ -362,7 +297,7 @@ TEST_F(ImageFile, PngPaletteIndexPastThePaletteShowsBlack) {
 }
 
 TEST_F(ImageFile, PngDamagedOrForeignFilesFailWithoutHarm) {
-    PngPicture noise = pngPicture(64, 64, PNG_COLOR_TYPE_RGB, 8, [](int x, int y) {
+    PngPicture noise = samplePicture(64, 64, PNG_COLOR_TYPE_RGB, 8, [](int x, int y) {
         return std::vector<int>{(x * 7919 + y * 104729) % 256, (x * y * 31) % 256, (x ^ y) % 256};
     });
     const std::string whole = path("noise.png");
@@ -426,7 +361,7 @@ TEST_F(ImageFile, PngClaimingMoreThanItsDataOrStorageIsRefusedBeforeSizing) {
 TEST_F(ImageFile, PngRelativePathWithBackslashesOpens) {
     fs::create_directories(folder / "grp");
     ASSERT_TRUE(
-        writePng(path("grp/hit.png"), pngPicture(3, 2, PNG_COLOR_TYPE_RGB, 8, [](int x, int y) {
+        writePng(path("grp/hit.png"), samplePicture(3, 2, PNG_COLOR_TYPE_RGB, 8, [](int x, int y) {
                      return std::vector<int>{10 + x, 20 + y, 30};
                  })));
     const fs::path previous = fs::current_path();
