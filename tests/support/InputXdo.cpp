@@ -41,6 +41,8 @@ bool updateUntil(ztut_GameWindow& game, const std::function<bool()>& done, doubl
 bool focusGameWindow(ztut_GameWindow& game) {
     Fl_Window& top = game.window();
     if (!updateUntil(game, [&] { return top.shown() && fl_xid(&top) != 0; })) return false;
+    // The window may exist only in this program's output buffer yet; xdotool is another client.
+    Fl::flush();
     run("xdotool windowfocus --sync " + xid(top));
     return updateUntil(game, [&] {
         const Fl_Widget* focus = Fl::focus();
