@@ -75,6 +75,13 @@ void ztut_GameWindow::setCamera(zt_Model* model) {
     scene.setCamera(camera);
 }
 
+void ztut_GameWindow::setMouseCameraControl(bool on) {
+    // The wheel record adds up every notch until it is taken; notches from before would move
+    // the camera all at once.
+    if (on && !mouseCameraOn) glWindow->takeWheelDelta();
+    mouseCameraOn = on;
+}
+
 void ztut_GameWindow::addOverlayModel(ztut_SpriteModel* sprite) {
     if (!sprite) return;
     sprite->fitToView(glWindow.get(), &scene);

@@ -50,7 +50,8 @@ public:
     zt_KeyStatus keyStatus(int key) const override;
     zt_KeyStatus specialKeyStatus(int code) const override;
     // Switches the mouse camera steps of update() on or off; they move the default camera only.
-    void setMouseCameraControl(bool on) { mouseCameraOn = on; }
+    // Wheel notches turned while they were off are dropped when they go on.
+    void setMouseCameraControl(bool on);
     // Alt+Enter switching between window and full screen.
     ztut_FullScreenSwitcher& fullScreenSwitcher() { return fullScreen; }
 
