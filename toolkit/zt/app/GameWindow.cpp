@@ -14,7 +14,7 @@ const int ZTUT_INITIAL_SIZE = 512;
 unsigned char ztut_GameWindow::previousKeys[ZT_CHARACTER_KEY_COUNT] = {};
 unsigned char ztut_GameWindow::previousNamedKeys[ZT_NAMED_KEY_COUNT] = {};
 
-ztut_GameWindow::ztut_GameWindow() : frameTimer(60, true) {
+ztut_GameWindow::ztut_GameWindow(ztut_FrameClock& clock) : frameTimer(60, true, clock) {
     // Assets are named relative to the program's folder; a failure leaves the directory as is.
     zt_platform::setCurrentFolder(zt_platform::programFolder());
 

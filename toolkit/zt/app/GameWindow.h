@@ -20,8 +20,9 @@ class ztut_SpriteModel;
 
 class ztut_GameWindow : public ztut_KeySource {
 public:
-    // Builds the windows hidden and makes the program's folder the current directory.
-    ztut_GameWindow();
+    // Builds the windows hidden and makes the program's folder the current directory. Frames
+    // are paced on `clock` (which must outlive the window); tests give a scripted one.
+    explicit ztut_GameWindow(ztut_FrameClock& clock = ztut_FrameClock::system());
     ~ztut_GameWindow() override;
     ztut_GameWindow(const ztut_GameWindow&) = delete;
     ztut_GameWindow& operator=(const ztut_GameWindow&) = delete;

@@ -88,5 +88,5 @@ void zt_Window::draw() {
     beforeFrame();
     engine.draw();
     afterFrame();
-    drawn = true;
+    ++framesDrawn;
 }

@@ -51,8 +51,9 @@ public:
     int recordedY() const { return rectY; }
     int recordedWidth() const { return rectWidth; }
     int recordedHeight() const { return rectHeight; }
-    // Whether a draw has completed since construction.
-    bool wasDrawn() const { return drawn; }
+    // Whether a draw has completed since construction, and how many have.
+    bool wasDrawn() const { return framesDrawn > 0; }
+    long drawCount() const { return framesDrawn; }
 
 protected:
     // Called by FLTK with this widget's GL context current; FLTK swaps the buffers afterwards.
@@ -71,5 +72,5 @@ private:
     int rectY;
     int rectWidth;
     int rectHeight;
-    bool drawn = false;
+    long framesDrawn = 0;
 };
