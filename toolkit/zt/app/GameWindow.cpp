@@ -9,6 +9,11 @@ namespace {
 
 const int ZTUT_INITIAL_SIZE = 512;
 
+const char* const ZTUT_NO_GL =
+    "This display has no OpenGL support for the game window (an X server needs GLX for it).";
+const char* const ZTUT_NO_GL_CONTEXT =
+    "OpenGL is offered, but no GL context could be made for the game window.";
+
 } // namespace
 
 unsigned char ztut_GameWindow::previousKeys[ZT_CHARACTER_KEY_COUNT] = {};
@@ -88,10 +93,23 @@ void ztut_GameWindow::addOverlayModel(ztut_SpriteModel* sprite) {
     scene.addOverlayModel(sprite);
 }
 
-void ztut_GameWindow::open() {
+bool ztut_GameWindow::open() {
+    failure.clear();
+    // Shown anyway, the widget would stay grey, and nothing but FLTK's console line would say why.
+    if (!glWindow->can_do()) {
+        failure = ZTUT_NO_GL;
+        return false;
+    }
     topWindow->show();
     glWindow->show();
+    if (!glWindow->makeContext()) {
+        glWindow->hide();
+        topWindow->hide();
+        failure = ZTUT_NO_GL_CONTEXT;
+        return false;
+    }
     fullScreen.attach(topWindow.get(), glWindow.get());
+    return true;
 }
 
 bool ztut_GameWindow::update() {

@@ -15,6 +15,7 @@
 #include <FL/Fl_Window.H>
 
 #include <memory>
+#include <string>
 
 class ztut_SpriteModel;
 
@@ -41,8 +42,12 @@ public:
     void addOverlayModel(ztut_SpriteModel* sprite);
     // Enters the guide models of the set bits (ztut_GuideFlag) into the scene; none removed.
     void showGuides(int flags) { guides.enterGuides(scene, flags); }
-    // Shows the top-level window and the GL widget.
-    void open();
+    // Shows the top-level window and the GL widget and makes the widget's GL context. False,
+    // with nothing left shown and the reason in openFailure(), when the display has no OpenGL
+    // for the widget or no GL context could be made.
+    bool open();
+    // Why the last open() failed, a sentence for the user; empty when it did not.
+    const std::string& openFailure() const { return failure; }
     // One frame: paces, draws unless the frame is skipped, processes pending events; false once
     // no FLTK window is shown.
     bool update();
@@ -95,4 +100,5 @@ private:
     bool mouseCameraOn = false;
     // The scene's camera; not owned.
     zt_Model* camera = nullptr;
+    std::string failure;
 };

@@ -23,6 +23,9 @@ public:
     // With paced true, marks the widget to be drawn at the next event processing; returns false
     // and does nothing when the widget is not inside a window.
     bool requestDraw(bool paced);
+    // Makes the GL context of the shown widget now rather than at its first draw; false when
+    // none could be made, or the one made answers no GL version.
+    bool makeContext();
     // The scene drawn from now on (not owned; null draws black).
     void setScene(zt_DisplayLink* newScene) { engine.setScene(newScene); }
     zt_DisplayLink* getScene() const { return engine.getScene(); }
