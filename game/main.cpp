@@ -35,10 +35,6 @@ int main() {
     setupSounds(game, showGameAlert);
     setupSprites(game, window, showGameAlert);
 
-    if (window.update()) {
-        do {
-            frameStep(game, window);
-        } while (window.update());
-    }
+    runFrameLoop(game, window);
     return 0;
 }

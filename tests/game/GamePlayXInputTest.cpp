@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <png.h>
+#include <signal.h>
 
 #include <chrono>
 #include <cmath>
@@ -156,6 +157,23 @@ protected:
             shot = zt_game_test::grabWindow(id, folder + "/" + name);
         } while ((shot.empty() || !isSky(shot.at(shot.width - 10, 10))) && Clock::now() < giveUp);
         return shot;
+    }
+
+    // A font configuration whose one font has no Japanese glyphs, so that the window system
+    // still has a font for the alert boxes but the game's font path resolves to nothing; its
+    // path, empty when no such font is installed.
+    std::string fontsWithoutJapanese() {
+        const std::string fonts = folder + "/fonts";
+        fs::create_directories(fonts);
+        const std::string latin = zt_game_test::run("fc-match -f '%{file}' 'sans:lang=en'");
+        if (!fs::exists(latin) ||
+            zt_game_test::run("fc-query -f '%{lang}' '" + latin + "'").find("ja") !=
+                std::string::npos)
+            return "";
+        fs::copy_file(latin, fs::path(fonts) / fs::path(latin).filename());
+        std::ofstream(folder + "/fonts.conf") << "<fontconfig><dir>" << fonts << "</dir><cachedir>"
+                                              << folder << "/cache</cachedir></fontconfig>\n";
+        return folder + "/fonts.conf";
     }
 
     // Escape as a player would press it; the game's exit code.
@@ -368,21 +386,10 @@ TEST_F(GamePlay, HoldingRightMovesTheViewAlongAndZMakesTheSphereRiseAndComeBack)
 }
 
 TEST_F(GamePlay, WithEveryAssetMissingTheSevenAlertsComeInOrderAndTheGameRunsOn) {
-    // A font configuration whose one font has no Japanese glyphs: the window system still has a
-    // font for the alert boxes, but the game's font path resolves to nothing.
-    const std::string fonts = folder + "/fonts";
-    fs::create_directories(fonts);
-    std::string latin = zt_game_test::run("fc-match -f '%{file}' 'sans:lang=en'");
-    ASSERT_TRUE(fs::exists(latin)) << latin;
-    ASSERT_EQ(zt_game_test::run("fc-query -f '%{lang}' '" + latin + "'").find("ja"),
-              std::string::npos);
-    fs::copy_file(latin, fs::path(fonts) / fs::path(latin).filename());
-    std::ofstream(folder + "/fonts.conf") << "<fontconfig><dir>" << fonts << "</dir><cachedir>"
-                                          << folder << "/cache</cachedir></fontconfig>\n";
-
+    const std::string fonts = fontsWithoutJapanese();
+    ASSERT_FALSE(fonts.empty());
     const std::string program = gameCopy({});
-    const std::string id =
-        start(program, {{"ALSOFT_DRIVERS", "null"}, {"FONTCONFIG_FILE", folder + "/fonts.conf"}});
+    const std::string id = start(program, {{"ALSOFT_DRIVERS", "null"}, {"FONTCONFIG_FILE", fonts}});
     ASSERT_FALSE(id.empty()) << "no window named \"ZTUT Window\"";
 
     const std::vector<std::string> expected = {"bgm open failed.",
@@ -454,4 +461,28 @@ TEST_F(GamePlay, EachBrokenAssetGivesItsAlertAndTheGameRunsOn) {
         ASSERT_FALSE(drawnWindow(id).empty());
         EXPECT_EQ(quit(id), 0);
     }
+}
+
+TEST_F(GamePlay, EscapeBeforeTheFirstFrameEndsTheGameWithZero) {
+    // Every asset but the font: its alert is the set-up's last step before the frame loop.
+    const std::string fonts = fontsWithoutJapanese();
+    ASSERT_FALSE(fonts.empty());
+    const std::string program =
+        gameCopy(std::vector<std::string>(std::begin(GAME_ASSETS), std::end(GAME_ASSETS)));
+    const std::string id = start(program, {{"ALSOFT_DRIVERS", "null"}, {"FONTCONFIG_FILE", fonts}});
+    ASSERT_FALSE(id.empty()) << "no window named \"ZTUT Window\"";
+    std::string alert;
+    const auto giveUp = Clock::now() + std::chrono::seconds(10);
+    while (alert.empty() && Clock::now() < giveUp)
+        for (const zt_game_test::XWindow& box : zt_game_test::topLevelWindows())
+            if (box.name == "フォント読み込み失敗でごんす") alert = box.id;
+    ASSERT_FALSE(alert.empty()) << "no font alert";
+
+    // Held still, the game gets Return for the alert and then Escape for its window in one go:
+    // the window is closed by the time the set-up ends.
+    ASSERT_EQ(kill(game->id(), SIGSTOP), 0);
+    zt_game_test::run("xdotool windowfocus --sync " + alert + " key Return");
+    zt_game_test::run("xdotool windowfocus --sync " + id + " key Escape");
+    ASSERT_EQ(kill(game->id(), SIGCONT), 0);
+    EXPECT_EQ(game->waitForExit(std::chrono::seconds(10)), 0);
 }
