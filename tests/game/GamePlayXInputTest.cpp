@@ -8,12 +8,14 @@
 
 #include <png.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -485,4 +487,29 @@ TEST_F(GamePlay, EscapeBeforeTheFirstFrameEndsTheGameWithZero) {
     zt_game_test::run("xdotool windowfocus --sync " + id + " key Escape");
     ASSERT_EQ(kill(game->id(), SIGCONT), 0);
     EXPECT_EQ(game->waitForExit(std::chrono::seconds(10)), 0);
+}
+
+TEST_F(GamePlay, EachAssetAsANamedPipeGivesItsAlertAndTheGameRunsOn) {
+    // A reader that opened the pipe as a file would wait for a writer for good, with the window
+    // left grey and Escape unheard.
+    const char* const alerts[] = {"bgm open failed.",  "se0 open failed.", "se1 open failed.",
+                                  "se3D open failed.", IMAGE_FAILED,       IMAGE_FAILED};
+    static_assert(std::size(alerts) == std::size(GAME_ASSETS));
+    for (std::size_t i = 0; i < std::size(GAME_ASSETS); ++i) {
+        SCOPED_TRACE(GAME_ASSETS[i]);
+        TearDown();
+        folder = zt_audio_test::makeTempFolder("game_pipe");
+        const std::string program =
+            gameCopy(std::vector<std::string>(std::begin(GAME_ASSETS), std::end(GAME_ASSETS)));
+        const std::string path = folder + "/" + GAME_ASSETS[i];
+        fs::remove(path);
+        ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+
+        const std::string id = start(program, {{"ALSOFT_DRIVERS", "null"}});
+        ASSERT_FALSE(id.empty()) << "no window named \"ZTUT Window\"";
+        ASSERT_EQ(closeNextAlert(10), alerts[i]);
+        EXPECT_EQ(closeNextAlert(1), "") << "a second alert";
+        ASSERT_FALSE(drawnWindow(id).empty());
+        EXPECT_EQ(quit(id), 0);
+    }
 }
