@@ -50,7 +50,7 @@ void leaveFullScreenMode();
 // ---- fonts ---------------------------------------------------------------------
 // The font file to open for `path`: `path` itself when it names a regular file; empty when it
 // names anything else (a folder, a pipe, a device). A missing file straight inside a Windows
-// font folder (a drive letter, then Windows\Fonts in any case, either separator) whose name is
+// font folder (a drive letter, then Windows/Fonts in any case, either separator) whose name is
 // a font Windows ships becomes the installed font that fontconfig finds best for that font's
 // family and that covers its language (Meiryo.ttc: a Japanese font); with none installed, and
 // for any other missing path, `path` comes back unchanged, so opening it fails.
