@@ -10,7 +10,8 @@
 
 namespace {
 
-// How many dispatch functions installed after the record's own it keeps in front of.
+// The record's own dispatch functions: one for each number of later functions it stands in
+// front of, 0 to 15; past that, a newer one is left in charge.
 constexpr int ZT_DISPATCH_FRONTS = 16;
 
 struct Record {
