@@ -53,7 +53,10 @@ TEST_F(GameWindowTest, OpenedWindowDrawsEachFrameUntilItIsHidden) {
     EXPECT_EQ(game.widget().recordedWidth(), 320);
     EXPECT_EQ(game.widget().recordedHeight(), 240);
     EXPECT_EQ(game.widget().w(), 320);
-    game.open();
+    ASSERT_TRUE(game.open()) << game.openFailure();
+    EXPECT_EQ(game.openFailure(), "");
+    // The context is made by open(), before the first frame.
+    EXPECT_NE(game.widget().context(), nullptr);
     EXPECT_TRUE(game.window().shown());
     EXPECT_TRUE(game.widget().shown());
     bool open = true;

@@ -276,3 +276,18 @@ TEST_F(MouseCameraInput, ClicksWithoutMotionAndDragsWithControlOffMoveNothing) {
     expectNear(camera().getPosition(), {0, 0, 100}, 1e-12);
     expectNear(camera().getVec(), {0, 0, -1}, 1e-12);
 }
+
+TEST_F(MouseCameraInput, WheelNotchesTurnedWhileControlIsOffAreDroppedWhenItGoesOn) {
+    game.setMouseCameraControl(false);
+    run("xdotool click --repeat 5 --delay 20 5");
+    // A motion sent after the notches, once seen, tells that they have all been processed.
+    ASSERT_TRUE(moveTo(120, 100));
+    game.setMouseCameraControl(true);
+    for (int i = 0; i < 5; ++i)
+        game.update();
+    expectNear(camera().getPosition(), {0, 0, 100}, 1e-12);
+
+    run("xdotool click 5");
+    ASSERT_TRUE(moveTo(100, 100));
+    expectNear(camera().getPosition(), {0, 0, 105});
+}

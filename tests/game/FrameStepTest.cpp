@@ -288,3 +288,17 @@ TEST(GameLoop, TheStepRunsBetweenUpdatesOfTheShownWindow) {
     expectVector(game.sphere.getPosition(), 9, 0, 0);
     expectVector(game.camera.getGlobalPosition(), 9, 100, 400);
 }
+
+TEST(GameLoop, AWindowClosedBeforeTheFirstUpdateEndsTheLoopWithoutAStep) {
+    ztut_GameWindow window;
+    window.setSize(800, 600);
+    ASSERT_TRUE(window.open());
+    GameState game;
+    setupScene(game, window);
+    // In the air, the sphere would fall by half a unit in the first step.
+    game.sphere.glMoveTo(0, 50, 0);
+    window.window().hide();
+    runFrameLoop(game, window);
+    expectVector(game.sphere.getPosition(), 0, 50, 0);
+    EXPECT_EQ(game.jumpState, GAME_ON_GROUND);
+}

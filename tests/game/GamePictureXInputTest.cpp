@@ -1,6 +1,7 @@
 // The built game with a hostile picture as "grp/hit.png": a small file that honestly codes a
 // huge picture, one wider than the GL's largest texture, a named pipe. Each gives the game's
 // picture alert at start-up, and the game then runs on and ends with 0 on Escape.
+#include "support/DisplayPolicy.h"
 #include "support/GameProcess.h"
 #include "support/PngFixtures.h"
 #include "support/RenderWindow.h"
@@ -60,7 +61,7 @@ int maxTextureSide() {
 class GamePicture : public testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs an X display";
+        ZT_NEED_DISPLAY();
         folder =
             (fs::temp_directory_path() / ("zt_game_picture_" + std::to_string(getpid()))).string();
         fs::remove_all(folder);

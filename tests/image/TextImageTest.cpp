@@ -3,6 +3,8 @@
 #include <zt/base/ErrorService.h>
 #include <zt/platform/Platform.h>
 
+#include "support/GameProcess.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -503,9 +505,11 @@ Drawn drawnOf(const zt_TextImage& image) {
 }
 
 TEST_F(TextImageTest, GlyphCacheDrawsEveryFontSizeAndLookAsWithoutIt) {
-    // The two fonts of the installed IPA Gothic: monospaced and proportional.
-    const char* const proportional = "C:/WINDOWS/Fonts/IPAPGothic.ttf";
-    ASSERT_NE(zt_platform::resolveFontPath(GAME_FONT), zt_platform::resolveFontPath(proportional));
+    // The two fonts of the installed IPA Gothic: monospaced and proportional, found by file.
+    const std::string proportionalPath = zt_game_test::run("fc-match -f '%{file}' 'IPAPGothic'");
+    const char* const proportional = proportionalPath.c_str();
+    ASSERT_TRUE(zt_platform::fileExists(proportionalPath)) << proportionalPath;
+    ASSERT_NE(zt_platform::resolveFontPath(GAME_FONT), proportionalPath);
     const TextLook looks[] = {
         {"the game's", GAME_FONT, 36, 96, 1, true, false, 1.0f, 0.5f},
         {"other colours", GAME_FONT, 36, 96, 1, true, false, 0.5f, 0.25f},
@@ -692,7 +696,10 @@ TEST_F(TextImageTest, OverBoldGlyphsAreLeftOutAndReported) {
 
 TEST_F(TextImageTest, KeptGlyphCacheStartsAfreshPastItsBound) {
     // Glyphs at the largest size are about a megabyte of coverage each, and four times that
-    // once coloured: the cache may keep a few dozen of them, never hundreds.
+    // once coloured: the cache may keep a few dozen of them, never hundreds. A layout with the
+    // cache off first drops what earlier tests of this process kept.
+    ASSERT_TRUE(layout(u"a"));
+    ASSERT_EQ(zt_TextImage::getGlyphCacheSize(), 0);
     zt_TextImage::setGlyphCacheMode(true);
     text.setPointSize(ZT_TEXT_MAX_PIXELS_PER_EM * 72 / 96);
     int largest = 0;

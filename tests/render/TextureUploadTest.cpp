@@ -3,6 +3,7 @@
 // picture readers when a window opens.
 #include <zt/render/TextureDraw.h>
 
+#include "support/DisplayPolicy.h"
 #include "support/RenderWindow.h"
 #include <zt/base/ErrorService.h>
 #include <zt/image/Image.h>
@@ -27,7 +28,7 @@ constexpr int SIZE = 128;
 class TextureUploadTest : public testing::Test {
 protected:
     void SetUp() override {
-        if (!RenderWindow::haveDisplay()) GTEST_SKIP() << "no display";
+        ZT_NEED_DISPLAY();
         setReportMode(REPORT_STDERR_QUEUED);
         clearReports();
         scene.setProjection(&ortho);

@@ -7,6 +7,7 @@
 #include <zt/render/TextureDraw.h>
 
 #include <FL/Fl.H>
+#include <FL/gl.h>
 
 zt_Window::zt_Window(int x, int y, int width, int height, const char* label)
     : Fl_Gl_Window(x, y, width, height, label), zt_BaseObject(TYPE_WINDOW), rectX(x), rectY(y),
@@ -46,6 +47,12 @@ bool zt_Window::requestDraw(bool paced) {
     if (!parent()) return false;
     if (paced) redraw();
     return true;
+}
+
+bool zt_Window::makeContext() {
+    if (!shown()) return false;
+    make_current();
+    return context() != nullptr && glGetString(GL_VERSION) != nullptr;
 }
 
 bool zt_Window::keyDown(int key, bool insideOnly) const {
@@ -102,5 +109,5 @@ void zt_Window::draw() {
     beforeFrame();
     engine.draw();
     afterFrame();
-    drawn = true;
+    ++framesDrawn;
 }
