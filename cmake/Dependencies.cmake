@@ -8,7 +8,7 @@ find_package(Freetype REQUIRED)
 find_package(JPEG REQUIRED)
 find_package(Fontconfig REQUIRED)
 find_package(X11 REQUIRED)
-pkg_check_modules(ZT_AUDIO REQUIRED IMPORTED_TARGET openal freealut vorbisfile)
+pkg_check_modules(ZT_AUDIO REQUIRED IMPORTED_TARGET openal freealut vorbisfile ogg)
 
 # FLTK 1.3 on Debian ships no CMake package; its two libraries and headers are found directly.
 find_library(ZT_FLTK_LIBRARY fltk REQUIRED)

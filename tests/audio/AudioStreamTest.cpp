@@ -1,5 +1,6 @@
 #include <zt/audio/AudioStream.h>
 
+#include "FreshProcess.h"
 #include "support/AudioFixtures.h"
 #include <zt/base/ErrorService.h>
 
@@ -135,41 +136,43 @@ TEST_F(AudioStreamFiles, FailedReopenLeavesNothingToDecode) {
 }
 
 TEST_F(AudioStreamFiles, PauseSilencesTheMusicAndPlayResumesWhereItStopped) {
-    std::string wave = folder + "/capture.wav";
-    captureTo(folder, wave);
-    // The level rises steadily, so a restart from the beginning would be heard as a drop.
-    std::string path = tone("ramp.ogg", 1, 44100, 5.0, [](double t) { return 0.1 + 0.15 * t; });
-    long pausedAt = 0, resumedAt = 0;
-    {
-        zt_AudioStream bgm;
-        ASSERT_TRUE(bgm.open(path));
-        auto start = std::chrono::steady_clock::now();
-        while (secondsSince(start) < 1.0) {
-            EXPECT_TRUE(bgm.play());
-            sleepSeconds(0.005);
+    inFreshProcess(folder, [&] {
+        std::string wave = folder + "/capture.wav";
+        captureTo(folder, wave);
+        // The level rises steadily, so a restart from the beginning would be heard as a drop.
+        std::string path = tone("ramp.ogg", 1, 44100, 5.0, [](double t) { return 0.1 + 0.15 * t; });
+        long pausedAt = 0, resumedAt = 0;
+        {
+            zt_AudioStream bgm;
+            ASSERT_TRUE(bgm.open(path));
+            auto start = std::chrono::steady_clock::now();
+            while (secondsSince(start) < 1.0) {
+                EXPECT_TRUE(bgm.play());
+                sleepSeconds(0.005);
+            }
+            bgm.pause();
+            pausedAt = fileBytes(wave);
+            sleepSeconds(0.6);
+            resumedAt = fileBytes(wave);
+            start = std::chrono::steady_clock::now();
+            while (secondsSince(start) < 0.6) {
+                EXPECT_TRUE(bgm.play());
+                sleepSeconds(0.005);
+            }
         }
-        bgm.pause();
-        pausedAt = fileBytes(wave);
-        sleepSeconds(0.6);
-        resumedAt = fileBytes(wave);
-        start = std::chrono::steady_clock::now();
-        while (secondsSince(start) < 0.6) {
-            EXPECT_TRUE(bgm.play());
-            sleepSeconds(0.005);
-        }
-    }
-    Capture capture = Capture::read(wave);
-    const long second = CAPTURE_RATE;
-    long pause = capture.frameAt(pausedAt);
-    long resume = capture.frameAt(resumedAt);
-    ASSERT_GT(resume - pause, second / 2);
-    ASSERT_GT(capture.frames(), resume + second / 2);
-    double before = capture.rms(pause - second / 4, pause - second / 20);
-    double paused = capture.rms(pause + second / 10, resume - second / 20);
-    double after = capture.rms(resume + second / 10, resume + second * 3 / 10);
-    EXPECT_GT(before, 0.05);
-    EXPECT_LT(paused, 0.002);
-    // About 0.25 s of rising level lie between the two windows: 0.27 before, 0.3 after.
-    EXPECT_GT(after / before, 0.95);
-    EXPECT_LT(after / before, 1.4);
+        Capture capture = Capture::read(wave);
+        const long second = CAPTURE_RATE;
+        long pause = capture.frameAt(pausedAt);
+        long resume = capture.frameAt(resumedAt);
+        ASSERT_GT(resume - pause, second / 2);
+        ASSERT_GT(capture.frames(), resume + second / 2);
+        double before = capture.rms(pause - second / 4, pause - second / 20);
+        double paused = capture.rms(pause + second / 10, resume - second / 20);
+        double after = capture.rms(resume + second / 10, resume + second * 3 / 10);
+        EXPECT_GT(before, 0.05);
+        EXPECT_LT(paused, 0.002);
+        // About 0.25 s of rising level lie between the two windows: 0.27 before, 0.3 after.
+        EXPECT_GT(after / before, 0.95);
+        EXPECT_LT(after / before, 1.4);
+    });
 }

@@ -4,9 +4,11 @@
 #include <zt/audio/AudioOggBuffer.h>
 #include <zt/audio/AudioStream.h>
 
+#include "FreshProcess.h"
 #include "support/AudioFixtures.h"
 #include <zt/math/Vector.h>
 
+#include <AL/al.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -35,8 +37,6 @@ enum class LastState { OPENED_ONLY, PLAYING, PAUSED, STOPPED, ENDED, FINISHED, O
 class AudioTeardown : public testing::TestWithParam<LastState> {
 protected:
     void SetUp() override {
-        // OpenAL Soft names every source and buffer still alive when its device closes.
-        setenv("ALSOFT_LOGLEVEL", "2", 1);
         folder = makeTempFolder("teardown");
         wav = folder + "/drum.wav";
         std::vector<float> samples(2205);
@@ -48,7 +48,6 @@ protected:
                               [](int, long f) { return (f % 60 < 30) ? 0.2f : -0.2f; }));
     }
     void TearDown() override {
-        unsetenv("ALSOFT_LOGLEVEL");
         std::error_code error;
         std::filesystem::remove_all(folder, error);
     }
@@ -101,6 +100,7 @@ protected:
         default:
             break;
         }
+        EXPECT_EQ(alGetError(), AL_NO_ERROR) << "an OpenAL error was left pending";
     }
 
     std::string folder;
@@ -109,17 +109,21 @@ protected:
 };
 
 TEST_P(AudioTeardown, LeavesNoSourceBufferOrOpenDevice) {
-    testing::internal::CaptureStderr();
-    {
-        auto sounds = std::make_unique<GameSounds>();
-        drive(*sounds, GetParam());
-        sounds.reset();
-        EXPECT_EQ(zt_AudioBase::sourcesInUse(), 0);
-        EXPECT_FALSE(zt_AudioBase::isDeviceReady());
-    }
-    const std::string log = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(log.find("Deleted"), std::string::npos) << log;
-    EXPECT_EQ(log.find("possible leak"), std::string::npos) << log;
+    inFreshProcess(folder, [&] {
+        // OpenAL Soft names every source and buffer still alive when its device closes.
+        setenv("ALSOFT_LOGLEVEL", "2", 1);
+        testing::internal::CaptureStderr();
+        {
+            auto sounds = std::make_unique<GameSounds>();
+            drive(*sounds, GetParam());
+            sounds.reset();
+            EXPECT_EQ(zt_AudioBase::sourcesInUse(), 0);
+            EXPECT_FALSE(zt_AudioBase::isDeviceReady());
+        }
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(log.find("Deleted"), std::string::npos) << log;
+        EXPECT_EQ(log.find("possible leak"), std::string::npos) << log;
+    });
 }
 
 // Readable test names for the states.
