@@ -85,8 +85,9 @@ Bytes chained(const Bytes& link, int count) {
     return out;
 }
 
-// Bytes of address space the process has mapped now.
-size_t mappedBytes() {
+// Bytes of address space the process has mapped now; AddressSanitizer's shadow makes a limit on
+// it meaningless, so sanitized builds do without.
+[[maybe_unused]] size_t mappedBytes() {
     std::ifstream statm("/proc/self/statm");
     size_t pages = 0;
     statm >> pages;
