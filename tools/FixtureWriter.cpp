@@ -148,7 +148,8 @@ Bytes formatBody(int formatTag, int channels, int rate, int bits, int extraBytes
     appendU16(body, static_cast<uint32_t>(formatTag));
     appendU16(body, static_cast<uint32_t>(channels));
     appendU32(body, static_cast<uint32_t>(rate));
-    appendU32(body, static_cast<uint32_t>(rate * align));
+    // Byte rates wrap as the 32-bit field does, for the hostile rates tests write on purpose.
+    appendU32(body, static_cast<uint32_t>(rate) * static_cast<uint32_t>(align));
     appendU16(body, static_cast<uint32_t>(align));
     appendU16(body, static_cast<uint32_t>(bits));
     body.insert(body.end(), static_cast<std::size_t>(extraBytes), 0);
