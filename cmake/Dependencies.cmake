@@ -10,8 +10,7 @@ find_package(Fontconfig REQUIRED)
 find_package(X11 REQUIRED)
 pkg_check_modules(ZT_AUDIO REQUIRED IMPORTED_TARGET openal freealut vorbisfile ogg)
 
-# FLTK 1.3 on Debian ships fltk-config rather than a CMake package.
-find_program(ZT_FLTK_CONFIG fltk-config REQUIRED)
+# FLTK 1.3 on Debian ships no CMake package; its two libraries and headers are found directly.
 find_library(ZT_FLTK_LIBRARY fltk REQUIRED)
 find_library(ZT_FLTK_GL_LIBRARY fltk_gl REQUIRED)
 find_path(ZT_FLTK_INCLUDE_DIR FL/Fl.H REQUIRED)

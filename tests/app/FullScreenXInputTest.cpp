@@ -1,5 +1,6 @@
 // Alt+Enter full-screen switching of a game window driven by real key events, on a test display of
 // 1024 x 768 pixels.
+#include "support/DisplayPolicy.h"
 #include "support/InputXdo.h"
 #include <zt/app/GameWindow.h>
 #include <zt/app/KeyState.h>
@@ -55,7 +56,7 @@ struct ScriptedKeys : ztut_KeySource {
 class FullScreenInput : public testing::Test {
 protected:
     void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display";
+        ZT_NEED_DISPLAY();
         int width = 0, height = 0;
         Fl::screen_xywh(left, top, width, height);
         if (width != 1024 || height != 768) GTEST_SKIP() << "needs a 1024 x 768 screen";

@@ -1,4 +1,5 @@
 // Real key, wheel and pointer events sent with xdotool into a game window under the test display.
+#include "support/DisplayPolicy.h"
 #include "support/InputXdo.h"
 #include <zt/app/GameWindow.h>
 #include <zt/app/KeyState.h>
@@ -18,7 +19,7 @@ namespace {
 class KeyStateInput : public testing::Test {
 protected:
     void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display";
+        ZT_NEED_DISPLAY();
         game.setSize(320, 240);
         game.open();
         ASSERT_TRUE(zt_input_test::focusGameWindow(game));
@@ -146,4 +147,75 @@ TEST_F(KeyStateInput, MousePositionIsThatOfTheLastMouseEventAndInsideOnlyHidesIt
     widget.mousePosition(x, y, false);
     EXPECT_EQ(x, 30);
     EXPECT_EQ(y, 40);
+}
+
+namespace {
+
+// Dispatch functions a program installs after the game window: one hands every event on to the
+// function it found in charge, the other handles events itself with FLTK's own handling. Each
+// counts the mouse pushes it saw, which, unlike keys, never repeat.
+Fl_Event_Dispatch chainingFound = nullptr;
+int chainingPushes = 0;
+int selfPushes = 0;
+
+int chainingDispatch(int event, Fl_Window* window) {
+    if (event == FL_PUSH) ++chainingPushes;
+    return chainingFound ? chainingFound(event, window) : Fl::handle_(event, window);
+}
+
+int selfHandlingDispatch(int event, Fl_Window* window) {
+    if (event == FL_PUSH) ++selfPushes;
+    return Fl::handle_(event, window);
+}
+
+} // namespace
+
+TEST_F(KeyStateInput, DispatchFunctionsInstalledLaterGetEveryEventOnceAndStatusesGoOn) {
+    run("xdotool mousemove --window " + id() + " 100 100");
+    ASSERT_TRUE(updateUntil(game, [&] { return game.widget().mouseInside(); }));
+    // A key pressed and released, then a click, each seen through the game window.
+    auto pressAndClick = [&](const std::string& key) {
+        const int code = key[0];
+        run("xdotool keydown " + key);
+        EXPECT_TRUE(updateUntil(game, [&] { return game.keyStatus(code) == KEY_PRESSED; }));
+        run("xdotool keyup " + key);
+        EXPECT_TRUE(updateUntil(game, [&] { return game.keyStatus(code) == KEY_RELEASED; }));
+        run("xdotool mousedown 1");
+        EXPECT_TRUE(updateUntil(game, [&] { return game.widget().mouseButtonDown(0, false); }));
+        run("xdotool mouseup 1");
+        EXPECT_TRUE(updateUntil(game, [&] { return !game.widget().mouseButtonDown(0, false); }));
+    };
+
+    chainingFound = Fl::event_dispatch();
+    Fl::event_dispatch(chainingDispatch);
+    {
+        SCOPED_TRACE("a function that hands events on");
+        pressAndClick("x");
+        EXPECT_EQ(chainingPushes, 1);
+    }
+
+    const Fl_Event_Dispatch beforeSelf = Fl::event_dispatch();
+    Fl::event_dispatch(selfHandlingDispatch);
+    {
+        SCOPED_TRACE("then one that handles events itself");
+        pressAndClick("z");
+        EXPECT_EQ(selfPushes, 1);
+        // As without the record: the function in charge does not hand events to the earlier one.
+        EXPECT_EQ(chainingPushes, 1);
+    }
+
+    // Each program removes its function by putting back the one it found.
+    Fl::event_dispatch(beforeSelf);
+    {
+        SCOPED_TRACE("the self-handling one removed");
+        pressAndClick("c");
+        EXPECT_EQ(selfPushes, 1);
+        EXPECT_EQ(chainingPushes, 2);
+    }
+    Fl::event_dispatch(chainingFound);
+    {
+        SCOPED_TRACE("both removed");
+        pressAndClick("v");
+        EXPECT_EQ(chainingPushes, 2);
+    }
 }

@@ -1,7 +1,7 @@
 #include <zt/audio/AudioOggBuffer.h>
 
-#include "FreshProcess.h"
 #include "support/AudioFixtures.h"
+#include "support/FreshProcess.h"
 #include <zt/base/ErrorService.h>
 
 #include <AL/al.h>
@@ -446,115 +446,113 @@ int firstWindow(const std::vector<double>& levels, size_t from, double low, doub
 } // namespace
 
 TEST_F(AudioBufferFiles, SeekRestartsAPlayingSampleFromItsStart) {
-    inFreshProcess(folder, [&] {
-        std::string wave = folder + "/capture.wav";
-        captureTo(folder, wave);
-        // 0.6 s at 44100 Hz: a loud first 0.1 s (amplitude 0.8), then a quiet tone (0.2).
-        std::vector<float> samples(26460);
-        for (size_t i = 0; i < samples.size(); ++i)
-            samples[i] = (i < 4410 ? 0.8f : 0.2f) *
-                         static_cast<float>(std::sin(2 * M_PI * 441.0 * i / 44100.0));
-        std::string path = put("drum.wav", pcmWav(1, 44100, 16, pcm16(samples)));
-        double playedFor = 0;
-        {
-            zt_AudioWavBuffer drum;
-            ASSERT_TRUE(drum.open(path));
-            ASSERT_EQ(drum.getBlockCount(), 13);
-            auto start = std::chrono::steady_clock::now();
-            while (secondsSince(start) < 0.3) {
-                EXPECT_TRUE(drum.play());
-                sleepSeconds(0.005);
-            }
-            drum.seek(0.0);
-            EXPECT_EQ(drum.getNextBlock(), 13);
-            EXPECT_FALSE(drum.isFinished());
-            start = std::chrono::steady_clock::now();
-            while (drum.play() && secondsSince(start) < 3.0)
-                sleepSeconds(0.005);
-            playedFor = secondsSince(start);
-            EXPECT_TRUE(drum.isFinished());
-            sleepSeconds(0.1);
+    ZT_RUN_IN_FRESH_PROCESS();
+    std::string wave = folder + "/capture.wav";
+    captureTo(folder, wave);
+    // 0.6 s at 44100 Hz: a loud first 0.1 s (amplitude 0.8), then a quiet tone (0.2).
+    std::vector<float> samples(26460);
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] =
+            (i < 4410 ? 0.8f : 0.2f) * static_cast<float>(std::sin(2 * M_PI * 441.0 * i / 44100.0));
+    std::string path = put("drum.wav", pcmWav(1, 44100, 16, pcm16(samples)));
+    double playedFor = 0;
+    {
+        zt_AudioWavBuffer drum;
+        ASSERT_TRUE(drum.open(path));
+        ASSERT_EQ(drum.getBlockCount(), 13);
+        auto start = std::chrono::steady_clock::now();
+        while (secondsSince(start) < 0.3) {
+            EXPECT_TRUE(drum.play());
+            sleepSeconds(0.005);
         }
-        EXPECT_GT(playedFor, 0.55);
-        EXPECT_LT(playedFor, 1.0);
+        drum.seek(0.0);
+        EXPECT_EQ(drum.getNextBlock(), 13);
+        EXPECT_FALSE(drum.isFinished());
+        start = std::chrono::steady_clock::now();
+        while (drum.play() && secondsSince(start) < 3.0)
+            sleepSeconds(0.005);
+        playedFor = secondsSince(start);
+        EXPECT_TRUE(drum.isFinished());
+        sleepSeconds(0.1);
+    }
+    EXPECT_GT(playedFor, 0.55);
+    EXPECT_LT(playedFor, 1.0);
 
-        std::vector<double> levels = windowLevels(Capture::read(wave));
-        ASSERT_FALSE(levels.empty());
-        double peak = *std::max_element(levels.begin(), levels.end());
-        ASSERT_GT(peak, 0.1);
-        int onset = firstWindow(levels, 0, 0.05 * peak, 10);
-        ASSERT_GE(onset, 0);
-        int quiet = firstWindow(levels, static_cast<size_t>(onset), 0.15 * peak, 0.35 * peak);
-        int loudAgain = firstWindow(levels, static_cast<size_t>(quiet + 2), 0.7 * peak, 10);
-        int silence = firstWindow(levels, static_cast<size_t>(loudAgain), 0, 0.02 * peak);
-        ASSERT_GT(quiet, onset);
-        ASSERT_GT(loudAgain, quiet);
-        ASSERT_GT(silence, loudAgain);
-        // The loud start lasts 0.1 s; the restart comes about 0.3 s in and then plays 0.6 s.
-        EXPECT_NEAR(quiet - onset, 10, 2);
-        EXPECT_NEAR(loudAgain - onset, 30, 6);
-        EXPECT_NEAR(silence - loudAgain, 60, 3);
-        // The quiet part keeps the sample's 1 : 4 amplitude ratio.
-        EXPECT_NEAR(levels[static_cast<size_t>(quiet + 5)] / levels[static_cast<size_t>(onset + 5)],
-                    0.25, 0.03);
-    });
+    std::vector<double> levels = windowLevels(Capture::read(wave));
+    ASSERT_FALSE(levels.empty());
+    double peak = *std::max_element(levels.begin(), levels.end());
+    ASSERT_GT(peak, 0.1);
+    int onset = firstWindow(levels, 0, 0.05 * peak, 10);
+    ASSERT_GE(onset, 0);
+    int quiet = firstWindow(levels, static_cast<size_t>(onset), 0.15 * peak, 0.35 * peak);
+    int loudAgain = firstWindow(levels, static_cast<size_t>(quiet + 2), 0.7 * peak, 10);
+    int silence = firstWindow(levels, static_cast<size_t>(loudAgain), 0, 0.02 * peak);
+    ASSERT_GT(quiet, onset);
+    ASSERT_GT(loudAgain, quiet);
+    ASSERT_GT(silence, loudAgain);
+    // The loud start lasts 0.1 s; the restart comes about 0.3 s in and then plays 0.6 s.
+    EXPECT_NEAR(quiet - onset, 10, 2);
+    EXPECT_NEAR(loudAgain - onset, 30, 6);
+    EXPECT_NEAR(silence - loudAgain, 60, 3);
+    // The quiet part keeps the sample's 1 : 4 amplitude ratio.
+    EXPECT_NEAR(levels[static_cast<size_t>(quiet + 5)] / levels[static_cast<size_t>(onset + 5)],
+                0.25, 0.03);
 }
 
 TEST_F(AudioBufferFiles, LoopingSampleLongerThanTheQueuePlaysOutAndRestarts) {
-    inFreshProcess(folder, [&] {
-        std::string wave = folder + "/capture.wav";
-        captureTo(folder, wave);
-        // 70 blocks of 16-bit stereo at 96000 Hz (0.7467 s): a loud opening 0.05 s (0.9), a middle
-        // tone (0.15) and a closing 0.05 s of medium level (0.5).
-        const long frames = 70 * 4096 / 4;
-        const long marker = 4800;
-        std::vector<float> samples(static_cast<size_t>(frames) * 2);
-        for (long f = 0; f < frames; ++f) {
-            float level = f < marker ? 0.9f : (f >= frames - marker ? 0.5f : 0.15f);
-            float v = level * static_cast<float>(std::sin(2 * M_PI * 480.0 * f / 96000.0));
-            samples[static_cast<size_t>(2 * f)] = v;
-            samples[static_cast<size_t>(2 * f + 1)] = v;
+    ZT_RUN_IN_FRESH_PROCESS();
+    std::string wave = folder + "/capture.wav";
+    captureTo(folder, wave);
+    // 70 blocks of 16-bit stereo at 96000 Hz (0.7467 s): a loud opening 0.05 s (0.9), a middle
+    // tone (0.15) and a closing 0.05 s of medium level (0.5).
+    const long frames = 70 * 4096 / 4;
+    const long marker = 4800;
+    std::vector<float> samples(static_cast<size_t>(frames) * 2);
+    for (long f = 0; f < frames; ++f) {
+        float level = f < marker ? 0.9f : (f >= frames - marker ? 0.5f : 0.15f);
+        float v = level * static_cast<float>(std::sin(2 * M_PI * 480.0 * f / 96000.0));
+        samples[static_cast<size_t>(2 * f)] = v;
+        samples[static_cast<size_t>(2 * f + 1)] = v;
+    }
+    std::string path = put("loop.wav", pcmWav(2, 96000, 16, pcm16(samples)));
+    {
+        zt_AudioWavBuffer chime;
+        ASSERT_TRUE(chime.open(path));
+        ASSERT_EQ(chime.getBlockCount(), 70);
+        chime.setLoopMode(true);
+        bool reachedEnd = false, restarted = false, alwaysTrue = true;
+        int lastNext = 0;
+        auto start = std::chrono::steady_clock::now();
+        while (secondsSince(start) < 1.9) {
+            alwaysTrue = chime.play() && alwaysTrue;
+            if (chime.getNextBlock() == 70 && chime.isFinished()) reachedEnd = true;
+            if (reachedEnd && chime.getNextBlock() < lastNext) restarted = true;
+            lastNext = chime.getNextBlock();
+            sleepSeconds(0.005);
         }
-        std::string path = put("loop.wav", pcmWav(2, 96000, 16, pcm16(samples)));
-        {
-            zt_AudioWavBuffer chime;
-            ASSERT_TRUE(chime.open(path));
-            ASSERT_EQ(chime.getBlockCount(), 70);
-            chime.setLoopMode(true);
-            bool reachedEnd = false, restarted = false, alwaysTrue = true;
-            int lastNext = 0;
-            auto start = std::chrono::steady_clock::now();
-            while (secondsSince(start) < 1.9) {
-                alwaysTrue = chime.play() && alwaysTrue;
-                if (chime.getNextBlock() == 70 && chime.isFinished()) reachedEnd = true;
-                if (reachedEnd && chime.getNextBlock() < lastNext) restarted = true;
-                lastNext = chime.getNextBlock();
-                sleepSeconds(0.005);
-            }
-            EXPECT_TRUE(alwaysTrue);
-            EXPECT_TRUE(reachedEnd);
-            EXPECT_TRUE(restarted);
-            chime.end();
-            sleepSeconds(0.05);
-        }
-        std::vector<double> levels = windowLevels(Capture::read(wave));
-        ASSERT_FALSE(levels.empty());
-        double peak = *std::max_element(levels.begin(), levels.end());
-        ASSERT_GT(peak, 0.2);
-        int onset = firstWindow(levels, 0, 0.05 * peak, 10);
-        ASSERT_GE(onset, 0);
-        int body = firstWindow(levels, static_cast<size_t>(onset), 0.1 * peak, 0.25 * peak);
-        int closing = firstWindow(levels, static_cast<size_t>(body + 2), 0.45 * peak, 0.7 * peak);
-        int again = firstWindow(levels, static_cast<size_t>(closing + 1), 0.8 * peak, 10);
-        ASSERT_GT(body, onset);
-        ASSERT_GT(closing, body);
-        ASSERT_GT(again, closing);
-        // Every block was heard: the closing tone comes 0.697 s after the start, the restart 0.747
-        // s.
-        EXPECT_NEAR(closing - onset, 70, 4);
-        EXPECT_NEAR(again - onset, 75, 4);
-        int dropout = firstWindow(levels, static_cast<size_t>(onset + 1), 0, 0.05 * peak);
-        EXPECT_TRUE(dropout == -1 || dropout > closing)
-            << "silence inside the first pass at window " << dropout;
-    });
+        EXPECT_TRUE(alwaysTrue);
+        EXPECT_TRUE(reachedEnd);
+        EXPECT_TRUE(restarted);
+        chime.end();
+        sleepSeconds(0.05);
+    }
+    std::vector<double> levels = windowLevels(Capture::read(wave));
+    ASSERT_FALSE(levels.empty());
+    double peak = *std::max_element(levels.begin(), levels.end());
+    ASSERT_GT(peak, 0.2);
+    int onset = firstWindow(levels, 0, 0.05 * peak, 10);
+    ASSERT_GE(onset, 0);
+    int body = firstWindow(levels, static_cast<size_t>(onset), 0.1 * peak, 0.25 * peak);
+    int closing = firstWindow(levels, static_cast<size_t>(body + 2), 0.45 * peak, 0.7 * peak);
+    int again = firstWindow(levels, static_cast<size_t>(closing + 1), 0.8 * peak, 10);
+    ASSERT_GT(body, onset);
+    ASSERT_GT(closing, body);
+    ASSERT_GT(again, closing);
+    // Every block was heard: the closing tone comes 0.697 s after the start, the restart 0.747
+    // s.
+    EXPECT_NEAR(closing - onset, 70, 4);
+    EXPECT_NEAR(again - onset, 75, 4);
+    int dropout = firstWindow(levels, static_cast<size_t>(onset + 1), 0, 0.05 * peak);
+    EXPECT_TRUE(dropout == -1 || dropout > closing)
+        << "silence inside the first pass at window " << dropout;
 }

@@ -1,8 +1,8 @@
 #include <zt/audio/AudioStream.h>
 
-#include "FreshProcess.h"
 #include "OggEncoder.h"
 #include "support/AudioFixtures.h"
+#include "support/FreshProcess.h"
 #include <zt/base/ErrorService.h>
 
 #include <gtest/gtest.h>
@@ -140,45 +140,44 @@ TEST_F(AudioStreamFiles, FailedReopenLeavesNothingToDecode) {
 }
 
 TEST_F(AudioStreamFiles, PauseSilencesTheMusicAndPlayResumesWhereItStopped) {
-    inFreshProcess(folder, [&] {
-        std::string wave = folder + "/capture.wav";
-        captureTo(folder, wave);
-        // The level rises steadily, so a restart from the beginning would be heard as a drop.
-        std::string path = tone("ramp.ogg", 1, 44100, 5.0, [](double t) { return 0.1 + 0.15 * t; });
-        long pausedAt = 0, resumedAt = 0;
-        {
-            zt_AudioStream bgm;
-            ASSERT_TRUE(bgm.open(path));
-            auto start = std::chrono::steady_clock::now();
-            while (secondsSince(start) < 1.0) {
-                EXPECT_TRUE(bgm.play());
-                sleepSeconds(0.005);
-            }
-            bgm.pause();
-            pausedAt = fileBytes(wave);
-            sleepSeconds(0.6);
-            resumedAt = fileBytes(wave);
-            start = std::chrono::steady_clock::now();
-            while (secondsSince(start) < 0.6) {
-                EXPECT_TRUE(bgm.play());
-                sleepSeconds(0.005);
-            }
+    ZT_RUN_IN_FRESH_PROCESS();
+    std::string wave = folder + "/capture.wav";
+    captureTo(folder, wave);
+    // The level rises steadily, so a restart from the beginning would be heard as a drop.
+    std::string path = tone("ramp.ogg", 1, 44100, 5.0, [](double t) { return 0.1 + 0.15 * t; });
+    long pausedAt = 0, resumedAt = 0;
+    {
+        zt_AudioStream bgm;
+        ASSERT_TRUE(bgm.open(path));
+        auto start = std::chrono::steady_clock::now();
+        while (secondsSince(start) < 1.0) {
+            EXPECT_TRUE(bgm.play());
+            sleepSeconds(0.005);
         }
-        Capture capture = Capture::read(wave);
-        const long second = CAPTURE_RATE;
-        long pause = capture.frameAt(pausedAt);
-        long resume = capture.frameAt(resumedAt);
-        ASSERT_GT(resume - pause, second / 2);
-        ASSERT_GT(capture.frames(), resume + second / 2);
-        double before = capture.rms(pause - second / 4, pause - second / 20);
-        double paused = capture.rms(pause + second / 10, resume - second / 20);
-        double after = capture.rms(resume + second / 10, resume + second * 3 / 10);
-        EXPECT_GT(before, 0.05);
-        EXPECT_LT(paused, 0.002);
-        // About 0.25 s of rising level lie between the two windows: 0.27 before, 0.3 after.
-        EXPECT_GT(after / before, 0.95);
-        EXPECT_LT(after / before, 1.4);
-    });
+        bgm.pause();
+        pausedAt = fileBytes(wave);
+        sleepSeconds(0.6);
+        resumedAt = fileBytes(wave);
+        start = std::chrono::steady_clock::now();
+        while (secondsSince(start) < 0.6) {
+            EXPECT_TRUE(bgm.play());
+            sleepSeconds(0.005);
+        }
+    }
+    Capture capture = Capture::read(wave);
+    const long second = CAPTURE_RATE;
+    long pause = capture.frameAt(pausedAt);
+    long resume = capture.frameAt(resumedAt);
+    ASSERT_GT(resume - pause, second / 2);
+    ASSERT_GT(capture.frames(), resume + second / 2);
+    double before = capture.rms(pause - second / 4, pause - second / 20);
+    double paused = capture.rms(pause + second / 10, resume - second / 20);
+    double after = capture.rms(resume + second / 10, resume + second * 3 / 10);
+    EXPECT_GT(before, 0.05);
+    EXPECT_LT(paused, 0.002);
+    // About 0.25 s of rising level lie between the two windows: 0.27 before, 0.3 after.
+    EXPECT_GT(after / before, 0.95);
+    EXPECT_LT(after / before, 1.4);
 }
 
 // The first play hands over the blocks decoded at open; later polls decode a few each, so that
@@ -306,42 +305,41 @@ int firstWindow(const std::vector<double>& levels, size_t from, double low, doub
 // What is heard of looping music decoded a few blocks per poll: all of it from its first
 // moment, without a gap, and then its start again right after its end.
 TEST_F(AudioStreamFiles, LoopingMusicIsHeardWholeAndStartsOverAfterItsEnd) {
-    inFreshProcess(folder, [&] {
-        std::string wave = folder + "/capture.wav";
-        captureTo(folder, wave);
-        // 2 s: a loud opening 0.1 s (0.8), a quiet middle (0.2), a medium closing 0.1 s (0.5).
-        std::string path = tone("marked.ogg", 1, 44100, 2.0,
-                                [](double t) { return t < 0.1 ? 0.8 : (t >= 1.9 ? 0.5 : 0.2); });
-        {
-            zt_AudioStream bgm;
-            ASSERT_TRUE(bgm.open(path));
-            bgm.setLoopMode(true);
-            const auto start = std::chrono::steady_clock::now();
-            while (secondsSince(start) < 2.6) {
-                EXPECT_TRUE(bgm.play());
-                sleepSeconds(0.005);
-            }
-            bgm.end();
-            sleepSeconds(0.05);
+    ZT_RUN_IN_FRESH_PROCESS();
+    std::string wave = folder + "/capture.wav";
+    captureTo(folder, wave);
+    // 2 s: a loud opening 0.1 s (0.8), a quiet middle (0.2), a medium closing 0.1 s (0.5).
+    std::string path = tone("marked.ogg", 1, 44100, 2.0,
+                            [](double t) { return t < 0.1 ? 0.8 : (t >= 1.9 ? 0.5 : 0.2); });
+    {
+        zt_AudioStream bgm;
+        ASSERT_TRUE(bgm.open(path));
+        bgm.setLoopMode(true);
+        const auto start = std::chrono::steady_clock::now();
+        while (secondsSince(start) < 2.6) {
+            EXPECT_TRUE(bgm.play());
+            sleepSeconds(0.005);
         }
-        std::vector<double> levels = windowLevels(Capture::read(wave));
-        ASSERT_FALSE(levels.empty());
-        double peak = *std::max_element(levels.begin(), levels.end());
-        ASSERT_GT(peak, 0.2);
-        int onset = firstWindow(levels, 0, 0.05 * peak, 10);
-        ASSERT_GE(onset, 0);
-        int body = firstWindow(levels, static_cast<size_t>(onset), 0.15 * peak, 0.35 * peak);
-        int closing = firstWindow(levels, static_cast<size_t>(body + 2), 0.5 * peak, 0.8 * peak);
-        int again = firstWindow(levels, static_cast<size_t>(closing + 1), 0.85 * peak, 10);
-        ASSERT_GT(body, onset);
-        ASSERT_GT(closing, body);
-        ASSERT_GT(again, closing);
-        // The opening lasts 0.1 s; the closing comes 1.9 s after the start, the restart at 2 s.
-        EXPECT_NEAR(body - onset, 10, 2);
-        EXPECT_NEAR(closing - onset, 190, 4);
-        EXPECT_NEAR(again - onset, 200, 5);
-        int dropout = firstWindow(levels, static_cast<size_t>(onset + 1), 0, 0.05 * peak);
-        EXPECT_TRUE(dropout == -1 || dropout > closing)
-            << "silence inside the first pass at window " << dropout;
-    });
+        bgm.end();
+        sleepSeconds(0.05);
+    }
+    std::vector<double> levels = windowLevels(Capture::read(wave));
+    ASSERT_FALSE(levels.empty());
+    double peak = *std::max_element(levels.begin(), levels.end());
+    ASSERT_GT(peak, 0.2);
+    int onset = firstWindow(levels, 0, 0.05 * peak, 10);
+    ASSERT_GE(onset, 0);
+    int body = firstWindow(levels, static_cast<size_t>(onset), 0.15 * peak, 0.35 * peak);
+    int closing = firstWindow(levels, static_cast<size_t>(body + 2), 0.5 * peak, 0.8 * peak);
+    int again = firstWindow(levels, static_cast<size_t>(closing + 1), 0.85 * peak, 10);
+    ASSERT_GT(body, onset);
+    ASSERT_GT(closing, body);
+    ASSERT_GT(again, closing);
+    // The opening lasts 0.1 s; the closing comes 1.9 s after the start, the restart at 2 s.
+    EXPECT_NEAR(body - onset, 10, 2);
+    EXPECT_NEAR(closing - onset, 190, 4);
+    EXPECT_NEAR(again - onset, 200, 5);
+    int dropout = firstWindow(levels, static_cast<size_t>(onset + 1), 0, 0.05 * peak);
+    EXPECT_TRUE(dropout == -1 || dropout > closing)
+        << "silence inside the first pass at window " << dropout;
 }

@@ -4,8 +4,8 @@
 #include <zt/audio/AudioOggBuffer.h>
 #include <zt/audio/AudioStream.h>
 
-#include "FreshProcess.h"
 #include "support/AudioFixtures.h"
+#include "support/FreshProcess.h"
 #include <zt/math/Vector.h>
 
 #include <AL/al.h>
@@ -109,21 +109,20 @@ protected:
 };
 
 TEST_P(AudioTeardown, LeavesNoSourceBufferOrOpenDevice) {
-    inFreshProcess(folder, [&] {
-        // OpenAL Soft names every source and buffer still alive when its device closes.
-        setenv("ALSOFT_LOGLEVEL", "2", 1);
-        testing::internal::CaptureStderr();
-        {
-            auto sounds = std::make_unique<GameSounds>();
-            drive(*sounds, GetParam());
-            sounds.reset();
-            EXPECT_EQ(zt_AudioBase::sourcesInUse(), 0);
-            EXPECT_FALSE(zt_AudioBase::isDeviceReady());
-        }
-        const std::string log = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(log.find("Deleted"), std::string::npos) << log;
-        EXPECT_EQ(log.find("possible leak"), std::string::npos) << log;
-    });
+    ZT_RUN_IN_FRESH_PROCESS();
+    // OpenAL Soft names every source and buffer still alive when its device closes.
+    setenv("ALSOFT_LOGLEVEL", "2", 1);
+    testing::internal::CaptureStderr();
+    {
+        auto sounds = std::make_unique<GameSounds>();
+        drive(*sounds, GetParam());
+        sounds.reset();
+        EXPECT_EQ(zt_AudioBase::sourcesInUse(), 0);
+        EXPECT_FALSE(zt_AudioBase::isDeviceReady());
+    }
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(log.find("Deleted"), std::string::npos) << log;
+    EXPECT_EQ(log.find("possible leak"), std::string::npos) << log;
 }
 
 // Readable test names for the states.

@@ -85,15 +85,14 @@ Bytes chained(const Bytes& link, int count) {
     return out;
 }
 
-#if !defined(__SANITIZE_ADDRESS__)
-// Bytes of address space the process has mapped now.
-size_t mappedBytes() {
+// Bytes of address space the process has mapped now; AddressSanitizer's shadow makes a limit on
+// it meaningless, so sanitized builds do without.
+[[maybe_unused]] size_t mappedBytes() {
     std::ifstream statm("/proc/self/statm");
     size_t pages = 0;
     statm >> pages;
     return pages * static_cast<size_t>(sysconf(_SC_PAGESIZE));
 }
-#endif
 
 enum class Kind { BUFFER, STREAM };
 

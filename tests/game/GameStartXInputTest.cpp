@@ -1,5 +1,7 @@
 // Starts the built game under the test display, checks its window and first frame, and closes it
 // with Escape as a player would.
+#include "support/DisplayPolicy.h"
+#include "support/FrameWait.h"
 #include "support/GameProcess.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +26,7 @@ bool isBackground(const Rgb& p) {
 } // namespace
 
 TEST(GameStart, OpensItsWindowDrawsTheBackgroundAndEndsWithZeroOnEscape) {
-    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs an X display";
+    ZT_NEED_DISPLAY();
     const std::filesystem::path folder = std::filesystem::temp_directory_path();
     const std::string tag = "zt_game_start_" + std::to_string(getpid());
     GameProcess game(ZT_GAME_PATH, {}, (folder / (tag + ".log")).string());
@@ -37,11 +39,8 @@ TEST(GameStart, OpensItsWindowDrawsTheBackgroundAndEndsWithZeroOnEscape) {
     // first frame to be on the screen.
     const std::string shotPath = (folder / (tag + ".png")).string();
     Screenshot shot;
-    const auto drawBy = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    do {
-        shot = grabWindow(id, shotPath);
-    } while ((shot.empty() || !isBackground(shot.at(790, 10))) &&
-             std::chrono::steady_clock::now() < drawBy);
+    zt_test::waitForFrame([&] { return !shot.empty() && isBackground(shot.at(790, 10)); },
+                          [&] { shot = grabWindow(id, shotPath); });
     std::filesystem::remove(shotPath);
     ASSERT_FALSE(shot.empty());
     EXPECT_EQ(shot.width, 800);

@@ -47,7 +47,7 @@ void buildTwoQuads(zt_IndexFaceSet& mesh, const std::vector<int32_t>* materialID
 class FaceDrawTest : public testing::Test {
 protected:
     void SetUp() override {
-        if (!RenderWindow::haveDisplay()) GTEST_SKIP() << "no display";
+        ZT_NEED_DISPLAY();
         scene.setProjection(&ortho);
         window.widget().setScene(&scene);
         model.glMoveTo(0.0, 0.0, -100.0);
@@ -121,7 +121,7 @@ TEST_F(FaceDrawTest, ModelAndShapeMaterialModesChooseTheColours) {
 }
 
 TEST(FaceDrawModesTest, ArrayModeAndImmediateModeDrawTheSamePixels) {
-    if (!RenderWindow::haveDisplay()) GTEST_SKIP() << "no display";
+    ZT_NEED_DISPLAY();
     initPresetMaterials();
     zt_Scene scene;
     RenderWindow window(200, 150);

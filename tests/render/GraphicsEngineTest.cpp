@@ -1,5 +1,6 @@
 #include <zt/render/GraphicsEngine.h>
 
+#include "support/FreshProcess.h"
 #include "support/RenderWindow.h"
 #include <zt/scene/Light.h>
 #include <zt/scene/Model.h>
@@ -42,7 +43,7 @@ zt_Material flatMaterial(double r, double g, double b) {
 class EngineTest : public testing::Test {
 protected:
     void SetUp() override {
-        if (!RenderWindow::haveDisplay()) GTEST_SKIP() << "no display";
+        ZT_NEED_DISPLAY();
         scene.setProjection(&ortho);
         window.widget().setScene(&scene);
     }
@@ -207,7 +208,7 @@ TEST_F(EngineTest, AnOverlayDrawsOverASceneModelAtTheSameDepth) {
 }
 
 TEST(EngineResizeTest, ResizeWindowGivesTheViewportAndTheAspect) {
-    if (!RenderWindow::haveDisplay()) GTEST_SKIP() << "no display";
+    ZT_NEED_DISPLAY();
     zt_Scene scene;
     RenderWindow window(128, 128);
     window.widget().setScene(&scene);
@@ -229,12 +230,13 @@ TEST(EngineResizeTest, ResizeWindowGivesTheViewportAndTheAspect) {
 }
 
 TEST(EngineProjectionTest, AnUnchangedSceneDoesNotLoadTheProjectionAgain) {
-    if (!RenderWindow::haveDisplay()) GTEST_SKIP() << "no display";
+    ZT_NEED_DISPLAY();
+    // A second engine in the process re-applies every frame, so this one must be the first.
+    ZT_RUN_IN_FRESH_PROCESS();
     zt_Scene scene;
     RenderWindow window(64, 64);
     window.widget().setScene(&scene);
-    // ctest runs every test in a process of its own; a second engine re-applies every frame.
-    if (zt_GraphicsEngine::getEngineGeneration() != 2) GTEST_SKIP() << "not the only engine";
+    ASSERT_EQ(zt_GraphicsEngine::getEngineGeneration(), 2) << "not the only engine";
     // A marker in the projection matrix survives frames that change nothing, and goes once the
     // scene's projection is set anew.
     const auto mark = [] {

@@ -28,7 +28,7 @@ double screenY(double x, double y, double z) {
 class GuideDrawTest : public testing::Test {
 protected:
     void SetUp() override {
-        if (!RenderWindow::haveDisplay()) GTEST_SKIP() << "no display";
+        ZT_NEED_DISPLAY();
         // Axes 100 units long, grid lines every 10 units from -100 to 100.
         guides.setScale(10.0);
         guides.enterGuides(scene, GUIDE_X_AXIS | GUIDE_Y_AXIS | GUIDE_Z_AXIS | GUIDE_XZ_GRID);

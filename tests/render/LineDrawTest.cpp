@@ -24,7 +24,7 @@ zt_Material flatMaterial(double r, double g, double b) {
 class LineDrawTest : public testing::Test {
 protected:
     void SetUp() override {
-        if (!RenderWindow::haveDisplay()) GTEST_SKIP() << "no display";
+        ZT_NEED_DISPLAY();
         scene.setProjection(&ortho);
         window.widget().setScene(&scene);
         model.glMoveTo(0.0, 0.0, -100.0);

@@ -44,7 +44,7 @@ std::vector<unsigned char> readTexture(unsigned int name, int width, int height)
 class TextureDrawTest : public testing::Test {
 protected:
     void SetUp() override {
-        if (!RenderWindow::haveDisplay()) GTEST_SKIP() << "no display";
+        ZT_NEED_DISPLAY();
         scene.setProjection(&ortho);
         window->widget().setScene(&scene);
         ASSERT_TRUE(image.newImage(PICTURE_W, PICTURE_H));

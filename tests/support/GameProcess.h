@@ -27,6 +27,7 @@ public:
     GameProcess& operator=(const GameProcess&) = delete;
 
     bool started() const { return pid > 0; }
+    pid_t id() const { return pid; }
     bool running();
     // Waits up to `limit` for the game to end; its exit code, or -1 if it did not exit normally
     // in time.

@@ -1,5 +1,7 @@
 #include "InputXdo.h"
 
+#include "FrameWait.h"
+
 #include <FL/Fl.H>
 #include <FL/x.H>
 
@@ -40,7 +42,17 @@ bool updateUntil(ztut_GameWindow& game, const std::function<bool()>& done, doubl
 
 bool focusGameWindow(ztut_GameWindow& game) {
     Fl_Window& top = game.window();
-    if (!updateUntil(game, [&] { return top.shown() && fl_xid(&top) != 0; })) return false;
+    // FLTK names the window before the server has it: Xlib sends the creation and the mapping
+    // only when it flushes, and the server maps it later still. xdotool may focus only a window
+    // that the server shows.
+    const auto viewable = [&] {
+        if (!top.shown() || fl_xid(&top) == 0) return false;
+        XWindowAttributes attributes;
+        XSync(fl_display, False);
+        return XGetWindowAttributes(fl_display, fl_xid(&top), &attributes) != 0 &&
+               attributes.map_state == IsViewable;
+    };
+    if (!zt_test::waitForFrame(viewable, [&] { game.update(); })) return false;
     run("xdotool windowfocus --sync " + xid(top));
     return updateUntil(game, [&] {
         const Fl_Widget* focus = Fl::focus();

@@ -2,13 +2,26 @@
 
 #include <FL/Fl.H>
 
+#include <algorithm>
+#include <array>
 #include <set>
+#include <utility>
+#include <vector>
 
 namespace {
 
+// The record's own dispatch functions: one for each number of later functions it stands in
+// front of, 0 to 15; past that, a newer one is left in charge.
+constexpr int ZT_DISPATCH_FRONTS = 16;
+
 struct Record {
     bool installed = false;
-    Fl_Event_Dispatch previous = nullptr;
+    // The dispatch functions the record hands events on to: [0] the one in charge before it
+    // started (null for FLTK's own handling), then each one installed after it, oldest first.
+    std::vector<Fl_Event_Dispatch> chain;
+    // Whether the event being dispatched is with one of the later functions; one that hands the
+    // event on to the function it replaced comes back to the record that way.
+    bool inLaterFunction = false;
     std::set<int> keysDown;
     int wheel = 0;
     bool mouseSeen = false;
@@ -55,35 +68,95 @@ void note(int event) {
     }
 }
 
-int dispatch(int event, Fl_Window* window) {
-    note(event);
-    const Fl_Event_Dispatch previous = record().previous;
-    return previous ? previous(event, window) : Fl::handle_(event, window);
+// The record's dispatch function at `level` is the one it installs in front of chain[level];
+// a later function that hands events on calls the one it replaced, so each level knows where
+// the event goes next, and a program that removes its function by putting back the one it
+// found tells the record which functions are gone.
+int dispatchAt(int level, int event, Fl_Window* window) {
+    Record& state = record();
+    level = std::min(level, int(state.chain.size()) - 1);
+    if (!state.inLaterFunction) {
+        // A fresh event: a level below the newest means the functions above it were removed.
+        state.chain.resize(std::size_t(level) + 1);
+        note(event);
+    }
+    const Fl_Event_Dispatch next = state.chain[std::size_t(level)];
+    const bool wasInLater = state.inLaterFunction;
+    state.inLaterFunction = level > 0;
+    const int handled = next ? next(event, window) : Fl::handle_(event, window);
+    state.inLaterFunction = wasInLater;
+    return handled;
+}
+
+template <int LEVEL> int dispatchFrom(int event, Fl_Window* window) {
+    return dispatchAt(LEVEL, event, window);
+}
+
+template <int... LEVELS>
+constexpr std::array<Fl_Event_Dispatch, sizeof...(LEVELS)>
+makeDispatchFronts(std::integer_sequence<int, LEVELS...>) {
+    return {&dispatchFrom<LEVELS>...};
+}
+
+const std::array<Fl_Event_Dispatch, ZT_DISPATCH_FRONTS> ZT_DISPATCH =
+    makeDispatchFronts(std::make_integer_sequence<int, ZT_DISPATCH_FRONTS>{});
+
+int levelOf(Fl_Event_Dispatch function) {
+    const auto found = std::find(ZT_DISPATCH.begin(), ZT_DISPATCH.end(), function);
+    return found == ZT_DISPATCH.end() ? -1 : int(found - ZT_DISPATCH.begin());
+}
+
+// Puts the record back in front of a dispatch function installed since it last looked, so that
+// a function that handles events itself, without handing them on, does not silence it.
+void keepInFront() {
+    Record& state = record();
+    if (!state.installed || state.inLaterFunction) return;
+    const Fl_Event_Dispatch current = Fl::event_dispatch();
+    const int level = levelOf(current);
+    if (level >= 0) {
+        if (std::size_t(level) + 1 < state.chain.size()) state.chain.resize(std::size_t(level) + 1);
+        return;
+    }
+    if (!current) {
+        // Handing dispatch back to FLTK drops every function installed before.
+        state.chain.assign(1, nullptr);
+    } else if (state.chain.size() < ZT_DISPATCH.size()) {
+        state.chain.push_back(current);
+    } else {
+        return;
+    }
+    Fl::event_dispatch(ZT_DISPATCH[state.chain.size() - 1]);
 }
 
 } // namespace
 
 void zt_InputState::install() {
     Record& state = record();
-    if (state.installed) return;
+    if (state.installed) {
+        keepInFront();
+        return;
+    }
     state.installed = true;
-    state.previous = Fl::event_dispatch();
-    Fl::event_dispatch(dispatch);
+    state.chain.assign(1, Fl::event_dispatch());
+    Fl::event_dispatch(ZT_DISPATCH[0]);
 }
 
 bool zt_InputState::keyDown(int fltkKey) {
+    keepInFront();
     // FLTK can lose the focus without an event, when it makes a focused window anew.
     if (!Fl::focus()) record().keysDown.clear();
     return record().keysDown.count(fltkKey) != 0;
 }
 
 int zt_InputState::takeWheelDelta() {
+    keepInFront();
     const int delta = record().wheel;
     record().wheel = 0;
     return delta;
 }
 
 bool zt_InputState::lastMousePosition(int& screenX, int& screenY) {
+    keepInFront();
     const Record& state = record();
     if (!state.mouseSeen) return false;
     screenX = state.mouseX;

@@ -5,7 +5,10 @@
 
 class zt_InputState {
 public:
-    // Starts recording; later calls do nothing. A dispatch function set before stays in charge.
+    // Starts recording through FLTK's event dispatch, handing every event on to the dispatch
+    // function set before. A function a program installs later is found at the next call or
+    // query and the record goes back in front of it, handing events on to it in turn; events
+    // dispatched before that are not recorded. Putting back the function it replaced removes it.
     static void install();
     // Whether the key with this FLTK key value went down while the program held the keyboard
     // focus and has neither gone up nor seen the program lose the focus since; with the focus

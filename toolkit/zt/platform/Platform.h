@@ -48,9 +48,12 @@ bool enterFullScreenMode(int width, int height, int& modeWidth, int& modeHeight)
 void leaveFullScreenMode();
 
 // ---- fonts ---------------------------------------------------------------------
-// A font file path that can be opened here: `path` itself when it exists; for an absolute path
-// into a font folder that does not exist here (such as a Windows font folder), the installed
-// font that best matches its family name for Japanese text; otherwise `path` unchanged.
+// The font file to open for `path`: `path` itself when it names a regular file; empty when it
+// names anything else (a folder, a pipe, a device). A missing file straight inside a Windows
+// font folder (a drive letter, then Windows/Fonts in any case, either separator) whose name is
+// a font Windows ships becomes the installed font that fontconfig finds best for that font's
+// family and that covers its language (Meiryo.ttc: a Japanese font); with none installed, and
+// for any other missing path, `path` comes back unchanged, so opening it fails.
 std::string resolveFontPath(const std::string& path);
 // The family name of an installed font that has Japanese glyphs, for the window system's own
 // widgets; empty when there is none.
