@@ -1,8 +1,8 @@
 // CPU cost of serving sounds by polling, and of decoding a whole Ogg file into a buffer. Runs on
 // OpenAL Soft's null backend, which mixes in real time without a sound card.
 #include "OggEncoder.h"
-#include "audio/AudioOggBuffer.h"
-#include "audio/AudioStream.h"
+#include <zt/audio/AudioOggBuffer.h>
+#include <zt/audio/AudioStream.h>
 
 #include <benchmark/benchmark.h>
 

@@ -1,9 +1,9 @@
 // Cost of the game's block contact test: its radius-10 sphere against one 30 x 60 x 30 block at
 // (-40, 0, -50), resting on the block, falling 12 units onto it, and passing far from it as most
 // of the ten blocks are in a frame. Each iteration is one testMovingSphere call.
-#include "util/ContactBox.h"
+#include <zt/util/ContactBox.h>
 
-#include "scene/Model.h"
+#include <zt/scene/Model.h>
 
 #include <benchmark/benchmark.h>
 

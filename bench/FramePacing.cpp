@@ -3,8 +3,8 @@
 // frames were drawn or skipped, and the processor time spent per second, next to plain
 // absolute-deadline sleepers on the same schedule.
 //   bench_FramePacing [seconds per run, default 3; taken in one-second slices]
-#include "app/FrameTimer.h"
-#include "platform/Platform.h"
+#include <zt/app/FrameTimer.h>
+#include <zt/platform/Platform.h>
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 // Image buffer speed: loading a 1024 x 1024 PNG, filling and copying pixels.
-#include "image/Image.h"
+#include <zt/image/Image.h>
 
 #include <benchmark/benchmark.h>
 

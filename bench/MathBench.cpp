@@ -1,7 +1,7 @@
 // Costs of the transform math that runs per model and frame: a 4x4 product, the general
 // inverse and a focus with its angle re-derivation.
 
-#include "math/MatrixAdmin.h"
+#include <zt/math/MatrixAdmin.h>
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // Sphere generation and normal updates of the indexed face set: the whole-mesh computations and
 // the incremental path after a few vertex moves.
 
-#include "shape/IndexFaceSet.h"
+#include <zt/shape/IndexFaceSet.h>
 
 #include <benchmark/benchmark.h>
 

@@ -5,12 +5,12 @@
 // with its state set once (the same per-pixel state as the engine's). Prints frames per second,
 // processor time per frame and the ratio.
 //   bench_RenderFrames [seconds per side, default 5]   (needs DISPLAY; LP_NUM_THREADS=1 steadies)
-#include "app/Light.h"
-#include "app/Window.h"
-#include "scene/Material.h"
-#include "scene/Model.h"
-#include "scene/Scene.h"
-#include "shape/IndexFaceSet.h"
+#include <zt/app/Window.h>
+#include <zt/material/Material.h>
+#include <zt/scene/Light.h>
+#include <zt/scene/Model.h>
+#include <zt/scene/Scene.h>
+#include <zt/shape/IndexFaceSet.h>
 
 #include <FL/Fl.H>
 #include <FL/Fl_Gl_Window.H>

@@ -1,7 +1,7 @@
 // Layouts per second of the game's two text lines (the score and pi, at the text sprite's
 // 96 dpi and 36 pt) with the glyph cache off, the default, and on.
 
-#include "image/TextImage.h"
+#include <zt/image/TextImage.h>
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
 // The smallest game on the toolkit: a window with a lit sphere and a block that the arrow keys
 // steer. Escape or the close box ends it.
-#include "app/GameWindow.h"
-#include "scene/Material.h"
-#include "util/CubicModel.h"
+#include <zt/app/GameWindow.h>
+#include <zt/material/Material.h>
+#include <zt/util/CubicModel.h>
 
 namespace {
 

@@ -3,9 +3,9 @@
 //
 // usage: example_sound_on_key [SAMPLE.wav [MUSIC.ogg]]
 // By default the demo game's bass drum and music from the build folder.
-#include "app/GameWindow.h"
-#include "audio/AudioOggBuffer.h"
-#include "audio/AudioStream.h"
+#include <zt/app/GameWindow.h>
+#include <zt/audio/AudioOggBuffer.h>
+#include <zt/audio/AudioStream.h>
 
 #include <cstdio>
 #include <string>

@@ -3,11 +3,11 @@
 //
 // usage: example_sprite_text [PICTURE.png [FONT]]
 // By default the demo game's picture from the build folder and the system's Japanese font.
-#include "app/GameWindow.h"
-#include "image/SpriteModel.h"
-#include "image/StrConverter.h"
-#include "scene/Material.h"
-#include "util/CubicModel.h"
+#include <zt/app/GameWindow.h>
+#include <zt/app/SpriteModel.h>
+#include <zt/image/StrConverter.h>
+#include <zt/material/Material.h>
+#include <zt/util/CubicModel.h>
 
 #include <cstdio>
 #include <string>

@@ -3,7 +3,7 @@
 
 #include "FuzzSupport.h"
 
-#include "image/Image.h"
+#include <zt/image/Image.h>
 
 #include <vector>
 

@@ -4,8 +4,8 @@
 
 #include "FuzzSupport.h"
 
-#include "audio/AudioOggBuffer.h"
-#include "audio/AudioStream.h"
+#include <zt/audio/AudioOggBuffer.h>
+#include <zt/audio/AudioStream.h>
 
 #include <memory>
 #include <vector>

@@ -4,8 +4,8 @@
 
 #include "FuzzSupport.h"
 
-#include "image/StrConverter.h"
-#include "image/UniStr.h"
+#include <zt/image/StrConverter.h>
+#include <zt/image/UniStr.h>
 
 #include <vector>
 

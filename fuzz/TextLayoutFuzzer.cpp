@@ -3,9 +3,9 @@
 
 #include "FuzzSupport.h"
 
-#include "image/TextImage.h"
-#include "image/UniStr.h"
-#include "platform/Platform.h"
+#include <zt/image/TextImage.h>
+#include <zt/image/UniStr.h>
+#include <zt/platform/Platform.h>
 
 namespace {
 

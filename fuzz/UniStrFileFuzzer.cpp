@@ -4,7 +4,7 @@
 
 #include "FuzzSupport.h"
 
-#include "image/UniStr.h"
+#include <zt/image/UniStr.h>
 
 #include <vector>
 

@@ -4,7 +4,7 @@
 
 #include "GameState.h"
 
-#include "app/KeyState.h"
+#include <zt/app/KeyState.h>
 
 // Dash frames after a press of X, and the dash's speed in its first frame (world units).
 constexpr int GAME_DASH_FRAMES = 30;

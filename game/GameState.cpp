@@ -1,9 +1,9 @@
 #include "GameState.h"
 
-#include "app/GameWindow.h"
-#include "image/StrConverter.h"
-#include "platform/Platform.h"
-#include "scene/Material.h"
+#include <zt/app/GameWindow.h>
+#include <zt/image/StrConverter.h>
+#include <zt/material/Material.h>
+#include <zt/platform/Platform.h>
 
 #include <FL/Fl.H>
 #include <FL/fl_ask.H>

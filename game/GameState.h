@@ -2,12 +2,12 @@
 // Everything the game owns besides its window, in the order it is built (members are destroyed
 // in reverse), and the set-up phases that fill it: the scene, then the sounds and sprites.
 
-#include "audio/AudioOggBuffer.h"
-#include "audio/AudioStream.h"
-#include "image/SpriteModel.h"
-#include "math/Vector.h"
-#include "scene/Model.h"
-#include "util/CubicModel.h"
+#include <zt/app/SpriteModel.h>
+#include <zt/audio/AudioOggBuffer.h>
+#include <zt/audio/AudioStream.h>
+#include <zt/math/Vector.h>
+#include <zt/scene/Model.h>
+#include <zt/util/CubicModel.h>
 
 #include <functional>
 

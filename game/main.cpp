@@ -4,7 +4,7 @@
 #include "FrameStep.h"
 #include "GameState.h"
 
-#include "app/GameWindow.h"
+#include <zt/app/GameWindow.h>
 
 int main() {
     ztut_GameWindow window;

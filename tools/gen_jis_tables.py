@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Regenerates toolkit/image/JisTables.cpp, the code page 932 mapping data of the character
+"""Regenerates toolkit/zt/image/JisTables.cpp, the code page 932 mapping data of the character
 converter, from Python's own codecs.
 
 The JIS X 0208 grid (rows 1-94, cells 1-94) is read through code page 932 by the Shift_JIS
@@ -9,7 +9,7 @@ EUC-JP and ISO-2022-JP are checked against the grid cell by cell, so that a wron
 arithmetic cannot go unnoticed; the cells where code page 932 and plain JIS X 0208 differ are
 listed on standard error.
 
-Usage: tools/gen_jis_tables.py [OUTPUT]   (default: toolkit/image/JisTables.cpp)
+Usage: tools/gen_jis_tables.py [OUTPUT]   (default: toolkit/zt/image/JisTables.cpp)
 """
 import pathlib
 import sys
@@ -125,7 +125,7 @@ def emit(grid, ibm):
 
 def main():
     root = pathlib.Path(__file__).resolve().parent.parent
-    target = pathlib.Path(sys.argv[1]) if len(sys.argv) > 1 else root / "toolkit/image/JisTables.cpp"
+    target = pathlib.Path(sys.argv[1]) if len(sys.argv) > 1 else root / "toolkit/zt/image/JisTables.cpp"
     grid = build_grid()
     ibm = build_ibm()
     for row, cell, ours, euc in check_against_jis(grid):

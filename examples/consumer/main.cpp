@@ -1,5 +1,5 @@
 // Files one error report through the installed toolkit and prints it.
-#include "base/ErrorService.h"
+#include <zt/base/ErrorService.h>
 
 int main() {
     setReportMode(REPORT_STDOUT_QUEUED);

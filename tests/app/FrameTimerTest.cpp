@@ -1,4 +1,4 @@
-#include "app/FrameTimer.h"
+#include <zt/app/FrameTimer.h>
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Alt+Enter full-screen switching of a game window driven by real key events, on a test display of
 // 1024 x 768 pixels.
-#include "app/GameWindow.h"
-#include "app/KeyState.h"
 #include "support/InputXdo.h"
+#include <zt/app/GameWindow.h>
+#include <zt/app/KeyState.h>
 
 #include <FL/Enumerations.H>
 #include <FL/Fl.H>

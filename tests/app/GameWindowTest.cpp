@@ -1,7 +1,7 @@
-#include "app/GameWindow.h"
+#include <zt/app/GameWindow.h>
 
-#include "app/Light.h"
-#include "platform/Platform.h"
+#include <zt/platform/Platform.h>
+#include <zt/scene/Light.h>
 
 #include <FL/Fl.H>
 #include <gtest/gtest.h>

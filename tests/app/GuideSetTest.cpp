@@ -1,9 +1,9 @@
-#include "app/GuideSet.h"
+#include <zt/app/GuideSet.h>
 
-#include "app/GameWindow.h"
-#include "base/ErrorService.h"
-#include "platform/Platform.h"
-#include "scene/Scene.h"
+#include <zt/app/GameWindow.h>
+#include <zt/base/ErrorService.h>
+#include <zt/platform/Platform.h>
+#include <zt/scene/Scene.h>
 
 #include "support/QueuedReports.h"
 

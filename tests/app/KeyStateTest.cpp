@@ -1,4 +1,4 @@
-#include "app/KeyState.h"
+#include <zt/app/KeyState.h>
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Real key, wheel and pointer events sent with xdotool into a game window under the test display.
-#include "app/GameWindow.h"
-#include "app/KeyState.h"
 #include "support/InputXdo.h"
+#include <zt/app/GameWindow.h>
+#include <zt/app/KeyState.h>
 
 #include <FL/Fl.H>
 #include <gtest/gtest.h>

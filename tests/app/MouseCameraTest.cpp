@@ -1,7 +1,7 @@
-#include "app/MouseCamera.h"
+#include <zt/app/MouseCamera.h>
 
-#include "app/Window.h"
-#include "scene/Model.h"
+#include <zt/app/Window.h>
+#include <zt/scene/Model.h>
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Real pointer, wheel and Shift events sent with xdotool into a shown game window with mouse
 // camera control on; the default camera starts at (0, 0, 100) looking at the origin.
-#include "app/GameWindow.h"
-#include "app/KeyState.h"
 #include "support/InputXdo.h"
+#include <zt/app/GameWindow.h>
+#include <zt/app/KeyState.h>
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "app/Window.h"
+#include <zt/app/Window.h>
 
-#include "platform/Platform.h"
-#include "scene/Scene.h"
+#include <zt/platform/Platform.h>
+#include <zt/scene/Scene.h>
 
 #include <FL/Fl.H>
 #include <FL/Fl_Window.H>

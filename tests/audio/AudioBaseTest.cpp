@@ -1,10 +1,10 @@
-#include "audio/AudioBase.h"
-#include "audio/AudioOggBuffer.h"
-#include "audio/AudioStream.h"
+#include <zt/audio/AudioBase.h>
+#include <zt/audio/AudioOggBuffer.h>
+#include <zt/audio/AudioStream.h>
 
-#include "base/ErrorService.h"
-#include "scene/Model.h"
 #include "support/AudioFixtures.h"
+#include <zt/base/ErrorService.h>
+#include <zt/scene/Model.h>
 
 #include <AL/al.h>
 #include <AL/alc.h>

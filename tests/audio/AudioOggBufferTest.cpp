@@ -1,7 +1,7 @@
-#include "audio/AudioOggBuffer.h"
+#include <zt/audio/AudioOggBuffer.h>
 
-#include "base/ErrorService.h"
 #include "support/AudioFixtures.h"
+#include <zt/base/ErrorService.h>
 
 #include <AL/al.h>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "audio/AudioStream.h"
+#include <zt/audio/AudioStream.h>
 
-#include "base/ErrorService.h"
 #include "support/AudioFixtures.h"
+#include <zt/base/ErrorService.h>
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // Tear-down of the sounds a game holds, in every state the game leaves them in: after the last
 // one goes, the device is closed and OpenAL Soft has no source or buffer of ours left to delete.
-#include "audio/AudioBase.h"
-#include "audio/AudioOggBuffer.h"
-#include "audio/AudioStream.h"
+#include <zt/audio/AudioBase.h>
+#include <zt/audio/AudioOggBuffer.h>
+#include <zt/audio/AudioStream.h>
 
-#include "math/Vector.h"
 #include "support/AudioFixtures.h"
+#include <zt/math/Vector.h>
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "base/ErrorService.h"
+#include <zt/base/ErrorService.h>
 
-#include "platform/Platform.h"
+#include <zt/platform/Platform.h>
 
 #include <FL/Fl.H>
 #include <FL/Fl_Browser.H>

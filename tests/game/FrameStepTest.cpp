@@ -2,7 +2,7 @@
 // worked out by hand from the game's motion rules.
 #include "FrameStep.h"
 
-#include "app/GameWindow.h"
+#include <zt/app/GameWindow.h>
 
 #include "support/GameKeyScript.h"
 

@@ -3,7 +3,7 @@
 #include "GameState.h"
 #include "FrameStep.h"
 
-#include "app/GameWindow.h"
+#include <zt/app/GameWindow.h>
 
 #include "support/AudioFixtures.h"
 #include "support/GameKeyScript.h"

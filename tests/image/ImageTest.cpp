@@ -1,4 +1,4 @@
-#include "image/Image.h"
+#include <zt/image/Image.h>
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "image/StrConverter.h"
-#include "image/UniStr.h"
+#include <zt/image/StrConverter.h>
+#include <zt/image/UniStr.h>
 
 #include <gtest/gtest.h>
 #include <iconv.h>

@@ -1,7 +1,7 @@
-#include "image/TextImage.h"
+#include <zt/image/TextImage.h>
 
-#include "base/ErrorService.h"
-#include "platform/Platform.h"
+#include <zt/base/ErrorService.h>
+#include <zt/platform/Platform.h>
 
 #include <gtest/gtest.h>
 

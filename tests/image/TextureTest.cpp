@@ -1,6 +1,6 @@
-#include "image/Texture.h"
+#include <zt/image/Texture.h>
 
-#include "base/ErrorService.h"
+#include <zt/base/ErrorService.h>
 
 #include "support/PngFixtures.h"
 #include "support/QueuedReports.h"

@@ -1,6 +1,6 @@
-#include "image/UniStr.h"
+#include <zt/image/UniStr.h>
 
-#include "base/ErrorService.h"
+#include <zt/base/ErrorService.h>
 
 #include <gtest/gtest.h>
 

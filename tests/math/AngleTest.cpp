@@ -1,4 +1,4 @@
-#include "math/Angle.h"
+#include <zt/math/Angle.h>
 
 #include "support/QueuedReports.h"
 

@@ -1,4 +1,4 @@
-#include "math/MatrixAdmin.h"
+#include <zt/math/MatrixAdmin.h>
 
 #include "support/QueuedReports.h"
 

@@ -1,4 +1,4 @@
-#include "math/Matrix.h"
+#include <zt/math/Matrix.h>
 
 #include "support/QueuedReports.h"
 

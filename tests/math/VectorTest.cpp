@@ -1,4 +1,4 @@
-#include "math/Vector.h"
+#include <zt/math/Vector.h>
 
 #include "support/QueuedReports.h"
 

@@ -1,4 +1,4 @@
-#include "platform/Platform.h"
+#include <zt/platform/Platform.h>
 
 #include <gtest/gtest.h>
 
@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -68,4 +69,34 @@ TEST(Platform, ClockNeverRunsBackwards) {
         EXPECT_GE(int32_t(now - previous), 0);
         previous = now;
     }
+}
+
+TEST(Platform, OpenRegularFileOpensFilesAndRefusesFoldersPipesAndDevicesWithoutBlocking) {
+    const std::string folder = testing::TempDir() + "zt_platform_open";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const std::string file = folder + "/bytes.bin", pipe = folder + "/pipe";
+    {
+        std::FILE* out = std::fopen(file.c_str(), "wb");
+        ASSERT_NE(out, nullptr);
+        std::fputs("abc", out);
+        std::fclose(out);
+    }
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+
+    std::FILE* opened = zt_platform::openRegularFile(file);
+    ASSERT_NE(opened, nullptr);
+    char bytes[4] = {};
+    EXPECT_EQ(std::fread(bytes, 1, sizeof bytes, opened), 3u);
+    EXPECT_STREQ(bytes, "abc");
+    std::fclose(opened);
+
+    // A pipe with no writer would block a plain fopen for good.
+    for (const std::string& refused :
+         {pipe, folder, std::string("/dev/zero"), folder + "/missing.bin", std::string()}) {
+        std::FILE* none = zt_platform::openRegularFile(refused);
+        EXPECT_EQ(none, nullptr) << refused;
+        if (none) std::fclose(none);
+    }
+    fs::remove_all(folder);
 }

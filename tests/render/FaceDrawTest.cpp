@@ -1,11 +1,11 @@
-#include "render/FaceDraw.h"
+#include <zt/render/FaceDraw.h>
 
-#include "app/Light.h"
-#include "app/Projection.h"
-#include "scene/Model.h"
-#include "scene/Scene.h"
-#include "shape/IndexFaceSet.h"
 #include "support/RenderWindow.h"
+#include <zt/scene/Light.h>
+#include <zt/scene/Model.h>
+#include <zt/scene/Projection.h>
+#include <zt/scene/Scene.h>
+#include <zt/shape/IndexFaceSet.h>
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#include "render/LineDraw.h"
+#include <zt/render/LineDraw.h>
 
-#include "app/Projection.h"
-#include "render/PointDraw.h"
-#include "scene/Model.h"
-#include "scene/Scene.h"
-#include "shape/Line.h"
-#include "shape/Point.h"
 #include "support/RenderWindow.h"
+#include <zt/render/PointDraw.h>
+#include <zt/scene/Model.h>
+#include <zt/scene/Projection.h>
+#include <zt/scene/Scene.h>
+#include <zt/shape/Line.h>
+#include <zt/shape/Point.h>
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#include "render/TextureDraw.h"
+#include <zt/render/TextureDraw.h>
 
-#include "app/Projection.h"
-#include "image/Image.h"
-#include "image/Texture.h"
-#include "scene/Model.h"
-#include "scene/Scene.h"
-#include "shape/IndexFaceSet.h"
 #include "support/RenderWindow.h"
+#include <zt/image/Image.h>
+#include <zt/image/Texture.h>
+#include <zt/scene/Model.h>
+#include <zt/scene/Projection.h>
+#include <zt/scene/Scene.h>
+#include <zt/shape/IndexFaceSet.h>
 
 #include <FL/gl.h>
 #include <gtest/gtest.h>

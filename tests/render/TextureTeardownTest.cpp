@@ -1,11 +1,11 @@
 // The game's sprites in a real window: whichever goes first, the window or the sprites, no GL
 // texture and no registry entry is left behind, and rewriting a text between frames keeps only
 // the texture of the text shown.
-#include "render/TextureDraw.h"
+#include <zt/render/TextureDraw.h>
 
-#include "image/SpriteModel.h"
-#include "scene/Scene.h"
 #include "support/RenderWindow.h"
+#include <zt/app/SpriteModel.h>
+#include <zt/scene/Scene.h>
 
 #include <gtest/gtest.h>
 

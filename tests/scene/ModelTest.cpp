@@ -1,8 +1,8 @@
-#include "scene/Model.h"
+#include <zt/scene/Model.h>
 
-#include "base/ErrorService.h"
-#include "scene/ModelTree.h"
-#include "shape/Shape.h"
+#include <zt/base/ErrorService.h>
+#include <zt/scene/ModelTree.h>
+#include <zt/shape/Shape.h>
 
 #include "support/QueuedReports.h"
 

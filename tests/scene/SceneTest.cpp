@@ -1,8 +1,8 @@
-#include "scene/Scene.h"
+#include <zt/scene/Scene.h>
 
-#include "app/Light.h"
-#include "base/ErrorService.h"
-#include "shape/Shape.h"
+#include <zt/base/ErrorService.h>
+#include <zt/scene/Light.h>
+#include <zt/shape/Shape.h>
 
 #include <gtest/gtest.h>
 

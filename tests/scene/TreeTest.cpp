@@ -1,5 +1,5 @@
-#include "scene/Tree.h"
-#include "scene/ModelTree.h"
+#include <zt/scene/ModelTree.h>
+#include <zt/scene/Tree.h>
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "shape/IndexFaceSet.h"
+#include <zt/shape/IndexFaceSet.h>
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "shape/Line.h"
-#include "shape/Point.h"
+#include <zt/shape/Line.h>
+#include <zt/shape/Point.h>
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "shape/Shape.h"
-#include "scene/Material.h"
+#include <zt/material/Material.h>
+#include <zt/shape/Shape.h>
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // A key source for the game's frame step in tests: each frame names the keys that are down, and
 // a key's status follows from its last two samples as the game window derives it.
 
-#include "app/KeyState.h"
+#include <zt/app/KeyState.h>
 
 #include <set>
 #include <string>

@@ -2,8 +2,8 @@
 // Helpers for tests that drive a game window with real X input through xdotool: commands with a
 // time limit, the window's X id, bounded event pumping, and a window of another X client.
 
-#include "app/GameWindow.h"
 #include "support/GameProcess.h"
+#include <zt/app/GameWindow.h>
 
 #include <functional>
 #include <string>

@@ -2,7 +2,7 @@
 // Queues error-service reports for the duration of a test so that a test can assert exactly
 // what an operation filed.
 
-#include "base/ErrorService.h"
+#include <zt/base/ErrorService.h>
 
 #include <gtest/gtest.h>
 

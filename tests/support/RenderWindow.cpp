@@ -1,6 +1,6 @@
 #include "RenderWindow.h"
 
-#include "platform/Platform.h"
+#include <zt/platform/Platform.h>
 
 #include <FL/Fl.H>
 #include <FL/gl.h>

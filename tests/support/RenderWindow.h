@@ -2,7 +2,7 @@
 // A GL widget in a top-level window of its own for render tests: draws one frame on request and
 // keeps what the frame left in the back buffer before the swap.
 
-#include "app/Window.h"
+#include <zt/app/Window.h>
 
 #include <FL/Fl_Window.H>
 

@@ -1,6 +1,6 @@
-#include "util/ContactBox.h"
+#include <zt/util/ContactBox.h>
 
-#include "scene/Model.h"
+#include <zt/scene/Model.h>
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "util/CubicModel.h"
+#include <zt/util/CubicModel.h>
 
-#include "scene/Scene.h"
+#include <zt/scene/Scene.h>
 
 #include <gtest/gtest.h>
 

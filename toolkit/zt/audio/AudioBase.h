@@ -1,0 +1,93 @@
+#pragma once
+// Common base of the sound objects: one OpenAL source, the settings every sound shares, the
+// audio device opened and closed on demand, and the listener that follows a model. Sounds are
+// served by polling: the game calls play() once per frame for as long as a sound should go on.
+
+#include <zt/base/BaseObject.h>
+
+#include <string>
+
+class zt_Model;
+
+class zt_AudioBase : public zt_BaseObject {
+public:
+    // Opens the audio device when it is not open yet.
+    zt_AudioBase();
+    // Closes the audio device when no sound holds a source any more.
+    virtual ~zt_AudioBase();
+    zt_AudioBase(const zt_AudioBase&) = delete;
+    zt_AudioBase& operator=(const zt_AudioBase&) = delete;
+
+    // Loads or opens the named file (backslashes allowed); false when it cannot be used.
+    virtual bool open(const std::string& filename) = 0;
+    // Creates the source if needed and queues the first buffers.
+    virtual bool ready() = 0;
+    // One poll that keeps the sound playing; false once it has finished or cannot play.
+    virtual bool play() = 0;
+    // Play position in seconds; -1 when nothing is queued.
+    virtual double tell() = 0;
+    // Restarts playback at a time in seconds; the next play() starts the source.
+    virtual void seek(double time) = 0;
+    // Stops the source and drops its finished buffers.
+    virtual void stop() = 0;
+    // Stops and gives up the source.
+    virtual void end() = 0;
+
+    // Opens the audio device if it is not open; false (and the reason on stderr) on failure.
+    static bool initDevice();
+    // True while the audio device is open.
+    static bool isDeviceReady();
+    // Number of sounds that hold a source at the moment.
+    static int sourcesInUse();
+    // The model whose global placement the listener takes when a positioned sound is polled
+    // (not owned; null for none).
+    static void setListenerModel(zt_Model* model);
+    // Sleeps for the given seconds.
+    static void sleep(double seconds);
+
+    // Whether the sound restarts at the loop start when it runs out.
+    void setLoopMode(bool flag);
+    // Where a looping sound restarts, in seconds from its beginning.
+    void setLoopStart(double seconds);
+    // Gain applied to the source when it is created (1 is unchanged).
+    void setGain(double value);
+    // Pauses a playing source; the next play() resumes it.
+    void pause();
+
+    // Identifier held while the sound has a source; -1 when it has none.
+    int getId() const { return id; }
+    // OpenAL format enum of the PCM data.
+    int getFormat() const { return format; }
+    // Sample rate of the PCM data in Hz.
+    int getFrequency() const { return frequency; }
+
+protected:
+    // Takes an identifier and creates the source with the gain, relative to the listener.
+    void makeSource();
+    // Returns the identifier to the pool.
+    void releaseID();
+    // Unqueues every buffer of the source, deleting each when asked to.
+    void unqueueAll(bool deleteBuffers);
+    // Stops the source unless it is stopped and deletes the buffers it has finished with;
+    // returns how many went, oldest first.
+    int stopAndDeleteProcessed();
+    // Marks the buffers just queued on a stopped source as not yet played.
+    void rewindStopped();
+    // Ends a poll: starts the source unless it was playing; true while the sound goes on, that
+    // is while it plays, has blocks left to hand over, or still holds queued buffers.
+    bool startUnlessPlaying(bool wasPlaying, bool finished);
+    // Moves the OpenAL listener to the listener model's global placement.
+    static void updateListener();
+
+    int id = -1;
+    unsigned source = 99999;
+    int queueSize = 64;
+    int format;
+    int frequency = 0;
+    double gain = 1.0;
+    bool loopMode = false;
+    double loopStart = 0.0;
+
+private:
+    static zt_Model* listenerModel;
+};

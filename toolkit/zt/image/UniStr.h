@@ -1,0 +1,52 @@
+#pragma once
+// A string of UTF-16 code units with a read position: the text that text images lay out, made
+// from byte strings in a Japanese character code or UTF-16LE and taken apart line by line.
+
+#include <zt/base/BaseObject.h>
+#include <zt/image/StrConverter.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class zt_UniStr : public zt_BaseObject {
+public:
+    zt_UniStr();
+    virtual ~zt_UniStr() = default;
+    zt_UniStr(const zt_UniStr&) = default;
+    zt_UniStr(zt_UniStr&&) = default;
+    zt_UniStr& operator=(const zt_UniStr&) = default;
+    zt_UniStr& operator=(zt_UniStr&&) = default;
+
+    // Removes every code and rewinds the read position.
+    void clear();
+    int32_t getCodeCount() const;
+    // The code unit at index, or -1 outside 0 ... count - 1.
+    int32_t getCodeAt(int32_t index) const;
+    // All code units, in order.
+    const std::vector<int32_t>& getCodes() const { return codes; }
+    void appendCode(int32_t code);
+    // Removes the last code unit; nothing when empty.
+    void removeLastCode();
+    // Replaces the codes with those of other; a null other changes nothing.
+    void assign(const zt_UniStr* other);
+
+    // Appends the code units of a byte string in zt_TextCode `code`; code 0 replaces instead.
+    // This form takes a NUL-terminated string (null: an empty one).
+    void convertFrom(const char* bytes, int32_t code);
+    void convertFrom(const std::string& bytes, int32_t code);
+    void convertFrom(const void* bytes, size_t length, int32_t code);
+
+    // Puts the codes from the read position up to the next line feed (left out) into out and
+    // moves past that line feed; false, out untouched, when the read position is at the end.
+    bool readLine(zt_UniStr& out);
+    // Replaces the codes with the text of a file in `code`; reports and returns false when the
+    // file cannot be read. UTF-16LE files lose their byte-order marks and CR before LF.
+    bool readFile(const char* path, int32_t code);
+    bool readFile(const std::string& path, int32_t code) { return readFile(path.c_str(), code); }
+
+private:
+    std::vector<int32_t> codes;
+    int32_t readPosition = 0;
+};

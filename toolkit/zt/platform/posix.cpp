@@ -1,0 +1,209 @@
+// POSIX and X11 implementation of the platform layer.
+#include <zt/platform/Platform.h>
+
+#include <X11/Xlib.h>
+#include <fcntl.h>
+#include <fontconfig/fontconfig.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <vector>
+
+namespace zt_platform {
+
+namespace {
+
+uint64_t monotonicNanoseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return uint64_t(now.tv_sec) * 1000000000u + uint64_t(now.tv_nsec);
+}
+
+// An X connection of our own for queries outside FLTK's event stream; opened on first use.
+Display* queryDisplay() {
+    static Display* display = XOpenDisplay(nullptr);
+    return display;
+}
+
+bool isWindowsAbsolute(const std::string& path) {
+    return path.size() > 2 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':' &&
+           (path[2] == '/' || path[2] == '\\');
+}
+
+std::string familyFromFontPath(const std::string& path) {
+    const std::size_t slash = path.find_last_of("/\\");
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::size_t dot = name.rfind('.');
+    if (dot != std::string::npos && dot > 0) name.erase(dot);
+    return name;
+}
+
+} // namespace
+
+uint32_t clockMilliseconds() {
+    return uint32_t(monotonicNanoseconds() / 1000000u);
+}
+
+void sleepOneMillisecond() {
+    timespec interval{0, 1000000};
+    nanosleep(&interval, nullptr);
+}
+
+void sleepUntilMillisecond(uint32_t deadline) {
+    const uint64_t nowNs = monotonicNanoseconds();
+    const uint32_t nowMs = uint32_t(nowNs / 1000000u);
+    const int32_t ahead = int32_t(deadline - nowMs);
+    if (ahead < 0) return;
+    // Wake at the start of the deadline's millisecond on the monotonic clock.
+    const uint64_t wakeNs = (nowNs / 1000000u + uint64_t(ahead)) * 1000000u;
+    timespec wake{time_t(wakeNs / 1000000000u), long(wakeNs % 1000000000u)};
+    // A signal interrupts the sleep; any other failure must not turn into a busy loop.
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &wake, nullptr) == EINTR) {
+    }
+}
+
+void beginTimerPeriod() {}
+void endTimerPeriod() {}
+
+std::string programPath() {
+    std::vector<char> buffer(PATH_MAX + 1);
+    const ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
+    if (length <= 0) return {};
+    return std::string(buffer.data(), std::size_t(length));
+}
+
+std::string programFolder() {
+    const std::string path = programPath();
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return {};
+    return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+bool setCurrentFolder(const std::string& folder) {
+    return !folder.empty() && chdir(folder.c_str()) == 0;
+}
+
+std::string nativePath(const std::string& path) {
+    if (isWindowsAbsolute(path)) return path;
+    std::string native = path;
+    for (char& c : native)
+        if (c == '\\') c = '/';
+    return native;
+}
+
+bool fileExists(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::FILE* openRegularFile(const std::string& path) {
+    // Opening a named pipe for reading waits for a writer unless it is opened non-blocking; the
+    // type is then checked on the open descriptor itself, so a swap between check and open
+    // cannot slip a pipe through.
+    const int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) return nullptr;
+    struct stat info {};
+    const int flags = fcntl(descriptor, F_GETFL);
+    if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode) || flags < 0 ||
+        fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        close(descriptor);
+        return nullptr;
+    }
+    std::FILE* file = fdopen(descriptor, "rb");
+    if (!file) close(descriptor);
+    return file;
+}
+
+bool cursorPosition(int& x, int& y) {
+    Display* display = queryDisplay();
+    if (!display) return false;
+    Window root = 0, child = 0;
+    int rootX = 0, rootY = 0, winX = 0, winY = 0;
+    unsigned int mask = 0;
+    if (!XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rootX, &rootY, &winX,
+                       &winY, &mask))
+        return false;
+    x = rootX;
+    y = rootY;
+    return true;
+}
+
+bool screenSize(int& width, int& height) {
+    Display* display = queryDisplay();
+    if (!display) return false;
+    width = DisplayWidth(display, DefaultScreen(display));
+    height = DisplayHeight(display, DefaultScreen(display));
+    return true;
+}
+
+bool enterFullScreenMode(int width, int height, int& modeWidth, int& modeHeight) {
+    // Changing the X display mode would move and resize every other program's windows, so the
+    // desktop's mode is the only one offered.
+    int screenWidth = 0, screenHeight = 0;
+    if (!screenSize(screenWidth, screenHeight)) return false;
+    if (width < 0 || height < 0 || screenWidth < width || screenHeight < height) return false;
+    modeWidth = screenWidth;
+    modeHeight = screenHeight;
+    return true;
+}
+
+void leaveFullScreenMode() {}
+
+std::string japaneseFontFamily() {
+    if (!FcInit()) return std::string();
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(":lang=ja"));
+    if (!pattern) return std::string();
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    std::string family;
+    if (match) {
+        FcChar8* name = nullptr;
+        FcLangSet* supported = nullptr;
+        const bool japanese =
+            FcPatternGetLangSet(match, FC_LANG, 0, &supported) == FcResultMatch &&
+            FcLangSetHasLang(supported, reinterpret_cast<const FcChar8*>("ja")) == FcLangEqual;
+        if (japanese && FcPatternGetString(match, FC_FAMILY, 0, &name) == FcResultMatch)
+            family = reinterpret_cast<const char*>(name);
+        FcPatternDestroy(match);
+    }
+    FcPatternDestroy(pattern);
+    return family;
+}
+
+std::string resolveFontPath(const std::string& path) {
+    if (fileExists(path)) return path;
+    if (!isWindowsAbsolute(path) && (path.empty() || path[0] != '/')) return path;
+    if (!FcInit()) return path;
+    FcPattern* pattern = FcPatternCreate();
+    const std::string family = familyFromFontPath(path);
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    FcLangSet* languages = FcLangSetCreate();
+    FcLangSetAdd(languages, reinterpret_cast<const FcChar8*>("ja"));
+    FcPatternAddLangSet(pattern, FC_LANG, languages);
+    FcLangSetDestroy(languages);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    std::string resolved = path;
+    if (match) {
+        FcChar8* file = nullptr;
+        FcLangSet* supported = nullptr;
+        const bool japanese =
+            FcPatternGetLangSet(match, FC_LANG, 0, &supported) == FcResultMatch &&
+            FcLangSetHasLang(supported, reinterpret_cast<const FcChar8*>("ja")) == FcLangEqual;
+        if (japanese && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch)
+            resolved = reinterpret_cast<const char*>(file);
+        FcPatternDestroy(match);
+    }
+    FcPatternDestroy(pattern);
+    return resolved;
+}
+
+} // namespace zt_platform

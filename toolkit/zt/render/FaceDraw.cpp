@@ -1,0 +1,141 @@
+#include <zt/render/FaceDraw.h>
+
+#include "ColorSource_internal.h"
+#include "MaterialState_internal.h"
+#include <zt/scene/Model.h>
+#include <zt/shape/IndexFaceSet.h>
+
+#include <GL/gl.h>
+
+namespace {
+
+void chooseSides(int drawMode) {
+    const bool faces = (drawMode & DRAW_FACES) != 0;
+    if (faces && (drawMode & DRAW_BOTH_FACES)) {
+        glDisable(GL_CULL_FACE);
+        glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    } else if (faces && (drawMode & DRAW_BACK_FACES)) {
+        glCullFace(GL_FRONT);
+        glEnable(GL_CULL_FACE);
+        glPolygonMode(GL_BACK, GL_FILL);
+    } else {
+        glCullFace(GL_BACK);
+        glEnable(GL_CULL_FACE);
+        glPolygonMode(GL_FRONT, GL_FILL);
+    }
+}
+
+GLenum primitiveOf(const zt_IndexFaceSet& mesh) {
+    return mesh.getFaceType() == FACE_QUAD ? GL_QUADS : GL_TRIANGLES;
+}
+
+void drawSmooth(zt_IndexFaceSet& mesh, bool arrayMode) {
+    glShadeModel(GL_SMOOTH);
+    mesh.updateVertexNormals();
+    if (mesh.getFaceType() == FACE_NONE) return;
+    const GLenum primitive = primitiveOf(mesh);
+    const int corners = mesh.getCornerCount();
+    const int faceCount = mesh.getFaceCount();
+    const std::vector<zt_FVector>& positions = mesh.getPositions();
+    const std::vector<zt_FVector>& normals = mesh.getVertexNormals();
+    const std::vector<int32_t>& indices = mesh.getIndices();
+    // The mesh keeps its arrays consistent; a short one must still not be read past.
+    if (normals.size() < positions.size() ||
+        indices.size() < static_cast<std::size_t>(faceCount * corners))
+        return;
+    if (arrayMode) {
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_NORMAL_ARRAY);
+        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        glVertexPointer(3, GL_FLOAT, 0, positions.data());
+        glNormalPointer(GL_FLOAT, 0, normals.data());
+        glDrawElements(primitive, faceCount * corners, GL_UNSIGNED_INT, indices.data());
+        return;
+    }
+    glBegin(primitive);
+    for (int i = 0; i < faceCount * corners; ++i) {
+        const int v = indices[i];
+        glNormal3fv(&normals[v].x);
+        glVertex3fv(&positions[v].x);
+    }
+    glEnd();
+}
+
+// Sends faces [first, last) with their face normals as one primitive batch.
+void sendFlatFaces(const zt_IndexFaceSet& mesh, int first, int last) {
+    if (first >= last) return;
+    const int corners = mesh.getCornerCount();
+    const std::vector<zt_FVector>& positions = mesh.getPositions();
+    const std::vector<zt_FVector>& normals = mesh.getFaceNormals();
+    const std::vector<int32_t>& indices = mesh.getIndices();
+    if (normals.size() < static_cast<std::size_t>(last) ||
+        indices.size() < static_cast<std::size_t>(last * corners))
+        return;
+    glBegin(primitiveOf(mesh));
+    for (int f = first; f < last; ++f) {
+        glNormal3fv(&normals[f].x);
+        for (int c = 0; c < corners; ++c)
+            glVertex3fv(&positions[indices[f * corners + c]].x);
+    }
+    glEnd();
+}
+
+void drawFlat(zt_IndexFaceSet& mesh) {
+    glShadeModel(GL_FLAT);
+    mesh.updateFaceNormals();
+    if (mesh.getFaceType() == FACE_NONE) return;
+    sendFlatFaces(mesh, 0, mesh.getFaceCount());
+}
+
+// Materials switch only between runs of faces with the same identifier; a switch closes the
+// running batch because lighting may not be toggled between glBegin and glEnd.
+void drawPerFace(zt_IndexFaceSet& mesh, const zt_Material& modelMaterial, bool lighting) {
+    glShadeModel(GL_FLAT);
+    mesh.updateFaceNormals();
+    if (mesh.getFaceType() == FACE_NONE) {
+        zt_applyMaterial(modelMaterial, lighting);
+        return;
+    }
+    const int faceCount = mesh.getFaceCount();
+    const std::vector<int32_t>& ids = mesh.getFaceMaterialIDs();
+    if (!mesh.isFaceMaterialIDsInUse() || static_cast<int>(ids.size()) < faceCount) {
+        zt_applyMaterial(modelMaterial, lighting);
+        sendFlatFaces(mesh, 0, faceCount);
+        return;
+    }
+    int remembered = -2;
+    int runStart = 0;
+    for (int f = 0; f < faceCount; ++f) {
+        const int id = zt_paletteIndex(mesh, ids[f]);
+        if (id == remembered) continue;
+        sendFlatFaces(mesh, runStart, f);
+        runStart = f;
+        remembered = id;
+        zt_applyMaterial(id < 0 ? modelMaterial : *mesh.getPaletteMaterial(id), lighting);
+    }
+    sendFlatFaces(mesh, runStart, faceCount);
+}
+
+} // namespace
+
+void zt_FaceDraw::drawFace(zt_Model& model, bool lighting, int drawMode) {
+    chooseSides(drawMode);
+    zt_Shape* shape = model.getShape();
+    if (!shape) return;
+    const zt_ColorSource source = zt_chooseColorSource(model, *shape);
+    if (source == COLOR_SOURCE_NONE) return;
+    // The line shape, the only kernel shape here, has no polygons; other kinds are not faces.
+    auto* mesh = dynamic_cast<zt_IndexFaceSet*>(shape);
+    if (!mesh) return;
+    const zt_Material& modelMaterial = *model.getInheritedMaterial();
+    if (source == COLOR_SOURCE_PER_ELEMENT) {
+        drawPerFace(*mesh, modelMaterial, lighting);
+        return;
+    }
+    zt_applyMaterial(source == COLOR_SOURCE_MODEL ? modelMaterial : *mesh->getPaletteMaterial(0),
+                     lighting);
+    if (model.getSmoothShading())
+        drawSmooth(*mesh, arrayMode);
+    else
+        drawFlat(*mesh);
+}
