@@ -14,8 +14,10 @@ if(WIN32)
     find_library(ZT_FLTK_LIBRARY NAMES fltk REQUIRED)
     find_library(ZT_FLTK_GL_LIBRARY NAMES fltk_gl REQUIRED)
     find_path(ZT_FLTK_INCLUDE_DIR FL/Fl.H REQUIRED)
-    # What a static FLTK needs of Windows beyond the compilers' default libraries.
+    # What a static FLTK needs of Windows beyond the compilers' default libraries. Its headers
+    # test WIN32, which compilers in strict standard mode leave undefined.
     set(ZT_FLTK_SYSTEM_LIBRARIES comctl32 ws2_32 ole32 uuid gdi32)
+    set(ZT_FLTK_DEFINITIONS WIN32)
     # The multimedia timer's resolution.
     set(ZT_PLATFORM_LIBRARIES winmm)
 else()
@@ -29,6 +31,7 @@ else()
     find_library(ZT_FLTK_GL_LIBRARY fltk_gl REQUIRED)
     find_path(ZT_FLTK_INCLUDE_DIR FL/Fl.H REQUIRED)
     set(ZT_FLTK_SYSTEM_LIBRARIES X11::X11)
+    set(ZT_FLTK_DEFINITIONS "")
     set(ZT_PLATFORM_LIBRARIES Fontconfig::Fontconfig X11::X11)
 endif()
 
@@ -36,6 +39,7 @@ if(NOT TARGET zt_deps::fltk)
     add_library(zt_deps::fltk INTERFACE IMPORTED)
     set_target_properties(zt_deps::fltk PROPERTIES
         INTERFACE_INCLUDE_DIRECTORIES ${ZT_FLTK_INCLUDE_DIR}
+        INTERFACE_COMPILE_DEFINITIONS "${ZT_FLTK_DEFINITIONS}"
         INTERFACE_LINK_LIBRARIES "${ZT_FLTK_GL_LIBRARY};${ZT_FLTK_LIBRARY};${ZT_FLTK_SYSTEM_LIBRARIES}")
 endif()
 if(NOT TARGET zt_deps::audio)
