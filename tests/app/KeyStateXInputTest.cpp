@@ -24,8 +24,6 @@ protected:
         ASSERT_TRUE(zt_input_test::focusGameWindow(game));
     }
 
-    std::string id() { return zt_input_test::xid(game.window()); }
-
     ztut_GameWindow game;
 };
 
@@ -98,7 +96,7 @@ TEST_F(KeyStateInput, KeysOfAnotherProgramNeverReadDownAndAKeyHeldWhileTheFocusL
 
 TEST_F(KeyStateInput, EachWheelNotchIsTakenOnceWithItsDirection) {
     zt_Window& widget = game.widget();
-    run("xdotool mousemove --window " + id() + " 100 100");
+    run(zt_input_test::pointerTo(game.window(), 100, 100));
     ASSERT_TRUE(updateUntil(game, [&] { return widget.mouseInside(); }));
     widget.takeWheelDelta();
     // X buttons 5 and 4 turn the wheel towards and away from the user.
@@ -116,7 +114,7 @@ TEST_F(KeyStateInput, EachWheelNotchIsTakenOnceWithItsDirection) {
 TEST_F(KeyStateInput, MousePositionIsThatOfTheLastMouseEventAndInsideOnlyHidesItOutside) {
     zt_Window& widget = game.widget();
     int x = 0, y = 0;
-    run("xdotool mousemove --window " + id() + " 30 40");
+    run(zt_input_test::pointerTo(game.window(), 30, 40));
     ASSERT_TRUE(updateUntil(game,
                             [&] {
                                 widget.mousePosition(x, y, false);

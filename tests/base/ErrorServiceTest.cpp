@@ -17,7 +17,6 @@
 #include <string>
 #include <vector>
 
-
 using testing::internal::CaptureStderr;
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStderr;
@@ -181,8 +180,8 @@ TEST_F(ErrorServiceTest, FormattedReportsAreCutAt1023Characters) {
 }
 
 TEST_F(ErrorServiceTest, FileModeAppendsToTheOpenLogAndIsSilentWithout) {
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("zt_report_" + std::to_string(zt_test::processId()));
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                      ("zt_report_" + std::to_string(zt_test::processId()));
     std::filesystem::create_directories(dir);
     const std::filesystem::path log = dir / "errors.log";
     { std::ofstream(log) << "earlier\n"; }

@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <string>
 
-
 using namespace zt_game_test;
 
 namespace {

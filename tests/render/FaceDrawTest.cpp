@@ -59,7 +59,8 @@ protected:
     RenderPixel right() const { return window.pixel(WINDOW_SIZE / 2 + 30, WINDOW_SIZE / 2); }
 
     zt_Scene scene;
-    zt_Ortho ortho{-WINDOW_SIZE / 2.0, WINDOW_SIZE / 2.0, -WINDOW_SIZE / 2.0, WINDOW_SIZE / 2.0, 1.0, 1000.0};
+    zt_Ortho ortho{
+        -WINDOW_SIZE / 2.0, WINDOW_SIZE / 2.0, -WINDOW_SIZE / 2.0, WINDOW_SIZE / 2.0, 1.0, 1000.0};
     RenderWindow window{WINDOW_SIZE, WINDOW_SIZE};
     zt_IndexFaceSet mesh;
     zt_Model model;

@@ -16,6 +16,10 @@ using Clock = std::chrono::steady_clock;
 
 } // namespace
 
+Area drawingArea(const std::string& id) {
+    return xWindowArea(id);
+}
+
 GameProcess::GameProcess(const std::string& executable,
                          const std::vector<std::pair<std::string, std::string>>& environment,
                          const std::string& logPath) {
