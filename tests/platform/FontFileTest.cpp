@@ -1,5 +1,6 @@
 // Telling Japanese fonts from others by the file's own tables, on written and installed fonts.
 #include <zt/platform/FontFile.h>
+#include <zt/platform/Platform.h>
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace fs = std::filesystem;
 using zt_platform::isJapaneseFontFile;
@@ -192,3 +197,84 @@ TEST(FontFileInstalled, TheIpaGothicFontIsJapaneseAndDejaVuSansIsNot) {
         EXPECT_FALSE(isJapaneseFontFile(dejavu));
     }
 }
+
+#ifdef _WIN32
+namespace {
+
+// Windows' folder moved to one of the test's own, with a Fonts folder the test fills.
+class WindowsFontFolder : public FontFileCheck {
+protected:
+    void SetUp() override {
+        FontFileCheck::SetUp();
+        char saved[MAX_PATH] = {};
+        const DWORD length = GetEnvironmentVariableA("WINDIR", saved, MAX_PATH);
+        hadWindir = length > 0 && length < MAX_PATH;
+        if (hadWindir) windir = saved;
+        windows = folder / "Windows";
+        fs::create_directories(windows / "Fonts");
+        SetEnvironmentVariableA("WINDIR", windows.string().c_str());
+    }
+    void TearDown() override {
+        SetEnvironmentVariableA("WINDIR", hadWindir ? windir.c_str() : nullptr);
+        FontFileCheck::TearDown();
+    }
+
+    // The font's path, as the lookup names it: %WINDIR%\Fonts\name.
+    std::string font(const std::string& name, const std::string& bytes) {
+        write((fs::path("Windows") / "Fonts" / name).string(), bytes);
+        return (windows / "Fonts" / name).string();
+    }
+
+    std::string resolved(const std::string& path) { return zt_platform::resolveFontPath(path); }
+
+    bool hadWindir = false;
+    std::string windir;
+    fs::path windows;
+};
+
+} // namespace
+
+TEST_F(WindowsFontFolder, TheGamesFontPathFindsItsFileOrAnotherJapaneseFontInThisSystemsFolder) {
+    // A name no system has, so that only the moved Fonts folder can answer.
+    const std::string wanted = "C:/WINDOWS/Fonts/ZtTestFont.ttc";
+    FontBytes latin;
+    latin.codePages = LATIN_CODE_PAGES;
+
+    font("aaa.ttf", face(latin));
+    EXPECT_EQ(zt_platform::resolveFontPath(wanted), wanted) << "no Japanese font: the path as is";
+
+    const std::string any = font("zzz.otf", face(FontBytes()));
+    font("bbb.fon", face(FontBytes()));
+    EXPECT_EQ(resolved(wanted), any) << "any Japanese font of the folder";
+
+    const std::string gothic = font("msgothic.ttc", collection(FontBytes()));
+    EXPECT_EQ(resolved(wanted), gothic) << "one that comes with Windows first";
+    const std::string meiryo = font("meiryo.ttc", collection(FontBytes()));
+    EXPECT_EQ(resolved(wanted), meiryo) << "and Meiryo before the others";
+
+    const std::string same = font("ZtTestFont.ttc", face(latin));
+    EXPECT_EQ(resolved(wanted), same) << "the file of the name asked for, whatever it holds";
+    EXPECT_EQ(resolved("C:\\WINDOWS\\Fonts\\ZtTestFont.ttc"), same);
+
+    EXPECT_EQ(resolved(any), any) << "a path that exists stays";
+    EXPECT_EQ(zt_platform::resolveFontPath("Fonts/ZtTestFont.ttc"), "Fonts/ZtTestFont.ttc")
+        << "a relative path stays";
+}
+
+TEST_F(WindowsFontFolder, AWindowsFolderWithoutFontsLeavesThePathAsItIs) {
+    fs::remove_all(windows / "Fonts");
+    EXPECT_EQ(zt_platform::resolveFontPath("C:/WINDOWS/Fonts/ZtTestFont.ttc"),
+              "C:/WINDOWS/Fonts/ZtTestFont.ttc");
+    SetEnvironmentVariableA("WINDIR", (folder / "nowhere").string().c_str());
+    EXPECT_EQ(zt_platform::resolveFontPath("C:/WINDOWS/Fonts/ZtTestFont.ttc"),
+              "C:/WINDOWS/Fonts/ZtTestFont.ttc");
+}
+
+TEST(WindowsFontFamily, TheJapaneseFamilyIsOneFltkCanNameAndNotAVerticalOne) {
+    const std::string family = zt_platform::japaneseFontFamily();
+    if (family.empty()) GTEST_SKIP() << "no font with Japanese glyphs is installed";
+    EXPECT_NE(family[0], '@');
+    for (const char c : family)
+        EXPECT_TRUE(c >= 0x20 && c < 0x7f) << family;
+}
+#endif
