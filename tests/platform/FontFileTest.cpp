@@ -170,11 +170,11 @@ TEST_F(FontFileCheck, FilesCutShortOrPointingOutsideThemselvesAreNotJapanese) {
 
     for (const uint32_t offset : {0xFFFFFFF0u, 0x7FFFFFF0u, 0x10000u}) {
         SCOPED_TRACE(offset);
-        std::string far = whole;
+        std::string outside = whole;
         std::string field;
         put32(field, offset);
-        far.replace(12 + 8, 4, field);
-        EXPECT_FALSE(isJapaneseFontFile(write("far.ttf", far)));
+        outside.replace(12 + 8, 4, field);
+        EXPECT_FALSE(isJapaneseFontFile(write("far.ttf", outside)));
 
         std::string farFace = collection(FontBytes());
         farFace.replace(12, 4, field);

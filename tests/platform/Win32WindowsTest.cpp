@@ -178,7 +178,7 @@ TEST(Win32Keyboard, KeysTheToolkitReadsAreKnownAndOthersAreNot) {
         EXPECT_EQ(zt_platform::threadKeyState(key), KeyReading::up) << std::hex << key;
     }
     // Keypad keys, F13 and values that name no key.
-    for (const int key : {0xffb7, 0xff8d, 0xffca, 0, -1, 'A', 0x1234, 0x7fffffff})
+    for (const int key : {0xffb7, 0xff8d, 0xffca, 0, -1, int('A'), 0x1234, 0x7fffffff})
         EXPECT_EQ(zt_platform::threadKeyState(key), KeyReading::unknown) << std::hex << key;
 }
 #endif
