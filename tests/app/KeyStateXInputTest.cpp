@@ -96,6 +96,45 @@ TEST_F(KeyStateInput, KeysOfAnotherProgramNeverReadDownAndAKeyHeldWhileTheFocusL
     EXPECT_EQ(game.keyStatus('z'), KEY_IDLE);
 }
 
+TEST_F(KeyStateInput, EachShiftKeyReadsAsItselfThoughWindowsSendsBothAsOne) {
+    // Under Wine a right Shift from xdotool also arrives as the left one; only the right one is
+    // checked here.
+    run("xdotool keydown Shift_R");
+    ASSERT_TRUE(
+        updateUntil(game, [&] { return game.specialKeyStatus(NAMED_KEY_SHIFT_R) == KEY_PRESSED; }));
+    game.update();
+    EXPECT_EQ(game.specialKeyStatus(NAMED_KEY_SHIFT_R), KEY_HELD);
+    run("xdotool keyup Shift_R");
+    ASSERT_TRUE(updateUntil(
+        game, [&] { return game.specialKeyStatus(NAMED_KEY_SHIFT_R) == KEY_RELEASED; }));
+    game.update();
+    EXPECT_FALSE(game.widget().namedKeyDown(NAMED_KEY_SHIFT_R, false));
+    EXPECT_FALSE(game.widget().namedKeyDown(NAMED_KEY_SHIFT_L, false));
+
+    run("xdotool keydown Shift_L");
+    ASSERT_TRUE(
+        updateUntil(game, [&] { return game.specialKeyStatus(NAMED_KEY_SHIFT_L) == KEY_PRESSED; }));
+    EXPECT_FALSE(game.widget().namedKeyDown(NAMED_KEY_SHIFT_R, false));
+    run("xdotool keyup Shift_L");
+    ASSERT_TRUE(
+        updateUntil(game, [&] { return !game.widget().namedKeyDown(NAMED_KEY_SHIFT_L, false); }));
+}
+
+TEST_F(KeyStateInput, ATappedAltOrF10LeavesTheKeysToTheGame) {
+    // On Windows either would hand the keyboard to the window's menu, with the game standing
+    // still inside update() until Alt or Escape came again.
+    for (const char* tapped : {"Alt_L", "Alt_R", "F10"}) {
+        SCOPED_TRACE(tapped);
+        run(std::string("xdotool key ") + tapped);
+        for (int frame = 0; frame < 3; ++frame)
+            game.update();
+        run("xdotool keydown x");
+        EXPECT_TRUE(updateUntil(game, [&] { return game.keyStatus('x') == KEY_PRESSED; }));
+        run("xdotool keyup x");
+        EXPECT_TRUE(updateUntil(game, [&] { return game.keyStatus('x') == KEY_IDLE; }));
+    }
+}
+
 TEST_F(KeyStateInput, EachWheelNotchIsTakenOnceWithItsDirection) {
     zt_Window& widget = game.widget();
     run("xdotool mousemove --window " + id() + " 100 100");

@@ -106,10 +106,20 @@ void note(int event) {
     dropReleasedKeys(state.keysDown);
 }
 
+// Whether the event releases a key that, left unclaimed, puts a Windows window into the keyboard
+// mode of its window menu: the program would stand still inside event processing and its keys
+// would go to the menu until Alt, Escape or a click ended it. Elsewhere the claim changes nothing.
+bool opensWindowMenu(int event) {
+    if (event != FL_KEYUP) return false;
+    const int key = Fl::event_key();
+    return key == FL_Alt_L || key == FL_Alt_R || key == FL_F + 10;
+}
+
 int dispatch(int event, Fl_Window* window) {
     note(event);
     const Fl_Event_Dispatch previous = record().previous;
-    return previous ? previous(event, window) : Fl::handle_(event, window);
+    const int handled = previous ? previous(event, window) : Fl::handle_(event, window);
+    return opensWindowMenu(event) ? 1 : handled;
 }
 
 } // namespace
