@@ -4,10 +4,11 @@
 
 #include <zt/platform/FontFile.h>
 
-// clang-format off
 #include <windows.h>
+
+// The multimedia timer's header needs the types of windows.h before it.
 #include <mmsystem.h>
-// clang-format on
+
 #include <fcntl.h>
 #include <io.h>
 
@@ -76,13 +77,14 @@ bool isDevicePath(const std::string& path) {
     const std::string rest = path.substr(4);
     const bool drive = rest.size() > 2 && std::isalpha(static_cast<unsigned char>(rest[0])) &&
                        rest[1] == ':' && isSeparator(rest[2]);
-    const bool network = rest.size() > 4 &&
-                         (rest.compare(0, 3, "UNC") == 0 || rest.compare(0, 3, "unc") == 0) &&
-                         isSeparator(rest[3]);
+    const bool network =
+        rest.size() > 4 && std::toupper(static_cast<unsigned char>(rest[0])) == 'U' &&
+        std::toupper(static_cast<unsigned char>(rest[1])) == 'N' &&
+        std::toupper(static_cast<unsigned char>(rest[2])) == 'C' && isSeparator(rest[3]);
     return !drive && !network;
 }
 
-// ---- time and files --------------------------------------------------------------
+// ---- timer and files -------------------------------------------------------------
 
 // Timer periods raised and not yet restored, so that an unbalanced end restores nothing.
 int timerPeriods = 0;
