@@ -6,8 +6,10 @@
 #include <AL/al.h>
 #include <gtest/gtest.h>
 #include <ogg/ogg.h>
-#include <sys/resource.h>
 #include <vorbis/vorbisfile.h>
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
 
 #include <chrono>
 #include <cmath>
@@ -157,6 +159,10 @@ TEST_F(AudioBufferFiles, WavHeaderWalkAndBlockTable) {
 TEST_F(AudioBufferFiles, OversizedDataSizeIsNotAllocated) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the address sanitizer reserves more address space than the limit allows";
+#elif defined(_WIN32)
+    GTEST_SKIP() << "Linux only: Windows has no address-space limit a process can set on itself "
+                    "(Wine does not enforce job memory limits), and without one a 4 GB request "
+                    "may simply succeed; the size check is shared code";
 #else
     std::string path =
         put("liar.wav", riffFile(chunks({chunk("fmt ", formatBody(1, 2, 44100, 16)),

@@ -5,6 +5,7 @@
 #include <zt/audio/AudioStream.h>
 
 #include "support/AudioFixtures.h"
+#include "support/HostShell.h"
 #include <zt/math/Vector.h>
 
 #include <gtest/gtest.h>
@@ -36,7 +37,7 @@ class AudioTeardown : public testing::TestWithParam<LastState> {
 protected:
     void SetUp() override {
         // OpenAL Soft names every source and buffer still alive when its device closes.
-        setenv("ALSOFT_LOGLEVEL", "2", 1);
+        zt_test::setEnvironment("ALSOFT_LOGLEVEL", "2");
         folder = makeTempFolder("teardown");
         wav = folder + "/drum.wav";
         std::vector<float> samples(2205);
@@ -48,7 +49,7 @@ protected:
                               [](int, long f) { return (f % 60 < 30) ? 0.2f : -0.2f; }));
     }
     void TearDown() override {
-        unsetenv("ALSOFT_LOGLEVEL");
+        zt_test::unsetEnvironment("ALSOFT_LOGLEVEL");
         std::error_code error;
         std::filesystem::remove_all(folder, error);
     }

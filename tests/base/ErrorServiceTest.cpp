@@ -2,6 +2,8 @@
 
 #include <zt/platform/Platform.h>
 
+#include "support/HostShell.h"
+
 #include <FL/Fl.H>
 #include <FL/Fl_Browser.H>
 #include <FL/Fl_Window.H>
@@ -15,7 +17,6 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
 
 using testing::internal::CaptureStderr;
 using testing::internal::CaptureStdout;
@@ -181,12 +182,12 @@ TEST_F(ErrorServiceTest, FormattedReportsAreCutAt1023Characters) {
 
 TEST_F(ErrorServiceTest, FileModeAppendsToTheOpenLogAndIsSilentWithout) {
     const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("zt_report_" + std::to_string(::getpid()));
+        std::filesystem::temp_directory_path() / ("zt_report_" + std::to_string(zt_test::processId()));
     std::filesystem::create_directories(dir);
     const std::filesystem::path log = dir / "errors.log";
     { std::ofstream(log) << "earlier\n"; }
     setReportMode(REPORT_FILE);
-    ASSERT_TRUE(openReportFile(log.c_str()));
+    ASSERT_TRUE(openReportFile(log.string().c_str()));
     reportError("zt_MatrixAdmin", "setScale", 1, "Zero Scale Error.");
     reportMessage("two");
     EXPECT_TRUE(pendingReports().empty());
@@ -195,7 +196,7 @@ TEST_F(ErrorServiceTest, FileModeAppendsToTheOpenLogAndIsSilentWithout) {
     // A file that cannot be opened closes the old one and leaves the mode silent.
     CaptureStderr();
     CaptureStdout();
-    EXPECT_FALSE(openReportFile((dir / "missing" / "errors.log").c_str()));
+    EXPECT_FALSE(openReportFile((dir / "missing" / "errors.log").string().c_str()));
     reportMessage("lost");
     EXPECT_EQ(GetCapturedStderr() + GetCapturedStdout(), "");
     EXPECT_TRUE(pendingReports().empty());

@@ -2,6 +2,7 @@
 // (captured by OpenAL Soft's wave backend), how the keys move the view, and how it announces
 // missing and broken assets and then runs on.
 #include "support/AudioFixtures.h"
+#include "support/FontEnvironment.h"
 #include "support/GameProcess.h"
 
 #include <gtest/gtest.h>
@@ -139,7 +140,7 @@ protected:
 
     // The game's copy in a folder of its own holding the given assets of the build's set.
     std::string gameCopy(const std::vector<std::string>& assets) {
-        const fs::path program = fs::path(folder) / "ztgame";
+        const fs::path program = fs::path(folder) / fs::path(ZT_GAME_PATH).filename();
         fs::copy_file(ZT_GAME_PATH, program);
         for (const std::string& asset : assets) {
             fs::create_directories((fs::path(folder) / asset).parent_path());
@@ -368,21 +369,14 @@ TEST_F(GamePlay, HoldingRightMovesTheViewAlongAndZMakesTheSphereRiseAndComeBack)
 }
 
 TEST_F(GamePlay, WithEveryAssetMissingTheSevenAlertsComeInOrderAndTheGameRunsOn) {
-    // A font configuration whose one font has no Japanese glyphs: the window system still has a
-    // font for the alert boxes, but the game's font path resolves to nothing.
-    const std::string fonts = folder + "/fonts";
-    fs::create_directories(fonts);
-    std::string latin = zt_game_test::run("fc-match -f '%{file}' 'sans:lang=en'");
-    ASSERT_TRUE(fs::exists(latin)) << latin;
-    ASSERT_EQ(zt_game_test::run("fc-query -f '%{lang}' '" + latin + "'").find("ja"),
-              std::string::npos);
-    fs::copy_file(latin, fs::path(fonts) / fs::path(latin).filename());
-    std::ofstream(folder + "/fonts.conf") << "<fontconfig><dir>" << fonts << "</dir><cachedir>"
-                                          << folder << "/cache</cachedir></fontconfig>\n";
+    // Fonts without Japanese glyphs: the window system still has a font for the alert boxes, but
+    // the game's font path resolves to nothing.
+    Environment environment = zt_test::withoutJapaneseFonts(folder, true);
+    ASSERT_FALSE(environment.empty());
+    environment.emplace_back("ALSOFT_DRIVERS", "null");
 
     const std::string program = gameCopy({});
-    const std::string id =
-        start(program, {{"ALSOFT_DRIVERS", "null"}, {"FONTCONFIG_FILE", folder + "/fonts.conf"}});
+    const std::string id = start(program, environment);
     ASSERT_FALSE(id.empty()) << "no window named \"ZTUT Window\"";
 
     const std::vector<std::string> expected = {"bgm open failed.",

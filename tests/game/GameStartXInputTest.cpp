@@ -1,6 +1,7 @@
 // Starts the built game under the test display, checks its window and first frame, and closes it
 // with Escape as a player would.
 #include "support/GameProcess.h"
+#include "support/HostShell.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,6 @@
 #include <filesystem>
 #include <string>
 
-#include <unistd.h>
 
 using namespace zt_game_test;
 
@@ -26,7 +26,7 @@ bool isBackground(const Rgb& p) {
 TEST(GameStart, OpensItsWindowDrawsTheBackgroundAndEndsWithZeroOnEscape) {
     ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs an X display";
     const std::filesystem::path folder = std::filesystem::temp_directory_path();
-    const std::string tag = "zt_game_start_" + std::to_string(getpid());
+    const std::string tag = "zt_game_start_" + std::to_string(zt_test::processId());
     GameProcess game(ZT_GAME_PATH, {}, (folder / (tag + ".log")).string());
     ASSERT_TRUE(game.started());
 

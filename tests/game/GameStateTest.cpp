@@ -6,6 +6,8 @@
 #include <zt/app/GameWindow.h>
 
 #include "support/AudioFixtures.h"
+#include "support/FontEnvironment.h"
+#include "support/HostShell.h"
 #include "support/GameKeyScript.h"
 
 #include <gtest/gtest.h>
@@ -300,12 +302,14 @@ TEST_F(GameSpritesTest, PictureGlyphCellAndTwoTextLinesAreEnteredIntoTheOverlay)
 }
 
 TEST_F(GameSpritesTest, MissingPicturesAndFontAreAnnouncedInOrderAndTheSpritesStayEmpty) {
-    // A font configuration without font folders: the Windows font path finds nothing here.
-    const std::string fonts = folder + "/fonts.conf";
-    std::ofstream(fonts) << "<fontconfig/>\n";
-    setenv("FONTCONFIG_FILE", fonts.c_str(), 1);
+    // No font folder with a Japanese font: the Windows font path finds nothing here.
+    const zt_test::Environment fonts = zt_test::withoutJapaneseFonts(folder, false);
+    ASSERT_FALSE(fonts.empty());
+    for (const auto& [name, value] : fonts)
+        zt_test::setEnvironment(name, value);
     setUpSprites();
-    unsetenv("FONTCONFIG_FILE");
+    for (const auto& variable : fonts)
+        zt_test::unsetEnvironment(variable.first);
     const std::vector<std::string> expected = {
         "画像読み込み失敗でごんす", "画像読み込み失敗でごんす", "フォント読み込み失敗でごんす"};
     EXPECT_EQ(alerts, expected);

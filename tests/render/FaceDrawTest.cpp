@@ -14,9 +14,9 @@
 
 namespace {
 
-constexpr int SIZE = 128;
+constexpr int WINDOW_SIZE = 128;
 
-bool near(const RenderPixel& p, int r, int g, int b) {
+bool closeTo(const RenderPixel& p, int r, int g, int b) {
     return std::abs(p.r - r) <= 2 && std::abs(p.g - g) <= 2 && std::abs(p.b - b) <= 2;
 }
 
@@ -55,12 +55,12 @@ protected:
         scene.addModel(&model);
     }
 
-    RenderPixel left() const { return window.pixel(SIZE / 2 - 30, SIZE / 2); }
-    RenderPixel right() const { return window.pixel(SIZE / 2 + 30, SIZE / 2); }
+    RenderPixel left() const { return window.pixel(WINDOW_SIZE / 2 - 30, WINDOW_SIZE / 2); }
+    RenderPixel right() const { return window.pixel(WINDOW_SIZE / 2 + 30, WINDOW_SIZE / 2); }
 
     zt_Scene scene;
-    zt_Ortho ortho{-SIZE / 2.0, SIZE / 2.0, -SIZE / 2.0, SIZE / 2.0, 1.0, 1000.0};
-    RenderWindow window{SIZE, SIZE};
+    zt_Ortho ortho{-WINDOW_SIZE / 2.0, WINDOW_SIZE / 2.0, -WINDOW_SIZE / 2.0, WINDOW_SIZE / 2.0, 1.0, 1000.0};
+    RenderWindow window{WINDOW_SIZE, WINDOW_SIZE};
     zt_IndexFaceSet mesh;
     zt_Model model;
 };
@@ -84,8 +84,8 @@ TEST_F(FaceDrawTest, DrawModeChoosesFrontBackOrBothSides) {
     for (const Case& c : cases) {
         model.setDrawMode(c.drawMode);
         ASSERT_TRUE(window.drawFrame());
-        EXPECT_EQ(near(left(), 255, 0, 0), c.leftShown) << c.drawMode << " " << show(left());
-        EXPECT_EQ(near(right(), 255, 0, 0), c.rightShown) << c.drawMode << " " << show(right());
+        EXPECT_EQ(closeTo(left(), 255, 0, 0), c.leftShown) << c.drawMode << " " << show(left());
+        EXPECT_EQ(closeTo(right(), 255, 0, 0), c.rightShown) << c.drawMode << " " << show(right());
     }
 }
 
@@ -114,8 +114,8 @@ TEST_F(FaceDrawTest, ModelAndShapeMaterialModesChooseTheColours) {
         mesh.setMaterialMode(c.shapeMode);
         ASSERT_TRUE(window.drawFrame());
         const std::string where = std::to_string(c.modelMode) + "/" + std::to_string(c.shapeMode);
-        EXPECT_TRUE(near(left(), c.left.r, c.left.g, c.left.b)) << where << " " << show(left());
-        EXPECT_TRUE(near(right(), c.right.r, c.right.g, c.right.b))
+        EXPECT_TRUE(closeTo(left(), c.left.r, c.left.g, c.left.b)) << where << " " << show(left());
+        EXPECT_TRUE(closeTo(right(), c.right.r, c.right.g, c.right.b))
             << where << " " << show(right());
     }
 }

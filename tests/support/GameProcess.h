@@ -3,20 +3,20 @@
 // game process with its own environment, its X windows found by name, screenshots of its window
 // read back as pixels, and keys held for a while through xdotool.
 
+#include "support/HostShell.h"
+
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include <sys/types.h>
-
 namespace zt_game_test {
 
-// Runs a shell command, given at most ten seconds; what it printed on standard output.
-std::string run(const std::string& command);
+using zt_test::run;
 
 // The game started from `executable` with these variables added to the environment; its output
-// goes to `logPath`. Killed by its pid if the test leaves it running.
+// goes to `logPath`. Killed if the test leaves it running.
 class GameProcess {
 public:
     GameProcess(const std::string& executable,
@@ -26,14 +26,15 @@ public:
     GameProcess(const GameProcess&) = delete;
     GameProcess& operator=(const GameProcess&) = delete;
 
-    bool started() const { return pid > 0; }
+    bool started() const { return process != 0; }
     bool running();
     // Waits up to `limit` for the game to end; its exit code, or -1 if it did not exit normally
     // in time.
     int waitForExit(std::chrono::milliseconds limit);
 
 private:
-    pid_t pid = -1;
+    // The process id on POSIX, the process handle on Windows; 0 when nothing was started.
+    std::intptr_t process = 0;
     bool exited = false;
 };
 

@@ -4,12 +4,7 @@
 #include <FL/x.H>
 
 #include <chrono>
-#include <cstdio>
 #include <thread>
-
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace zt_input_test {
 
@@ -24,10 +19,6 @@ std::string trimmed(std::string text) {
 }
 
 } // namespace
-
-std::string xid(const Fl_Window& window) {
-    return std::to_string(static_cast<unsigned long>(fl_xid(&window)));
-}
 
 bool updateUntil(ztut_GameWindow& game, const std::function<bool()>& done, double seconds) {
     const auto end = Clock::now() + std::chrono::duration<double>(seconds);
@@ -49,12 +40,9 @@ bool focusGameWindow(ztut_GameWindow& game) {
 }
 
 OtherClient::OtherClient() {
-    pid = fork();
-    if (pid == 0) {
-        execlp("xmessage", "xmessage", "-title", "zt_other_client", "-geometry", "+700+600",
-               "other client", static_cast<char*>(nullptr));
-        _exit(127);
-    }
+    process = zt_test::startInBackground(
+        "xmessage -title zt_other_client -geometry +700+600 'other client'");
+    if (process.empty()) return;
     const auto end = Clock::now() + std::chrono::seconds(10);
     while (id.empty() && Clock::now() < end) {
         id = trimmed(run("xdotool search --onlyvisible --name '^zt_other_client$' 2>/dev/null"
@@ -64,10 +52,7 @@ OtherClient::OtherClient() {
 }
 
 OtherClient::~OtherClient() {
-    if (pid > 0) {
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-    }
+    zt_test::stopBackground(process);
 }
 
 } // namespace zt_input_test

@@ -8,12 +8,11 @@
 #include <functional>
 #include <string>
 
-#include <sys/types.h>
-
 namespace zt_input_test {
 
 using zt_game_test::run;
-// The X id of an FLTK window, in decimal; "0" when it has no native window.
+// The X id of an FLTK window, in decimal (under Wine, of the X window that Wine shows it in);
+// "0" when it has no native window.
 std::string xid(const Fl_Window& window);
 // Runs game.update() until `done` holds, for at most `seconds`; whether it came to hold.
 bool updateUntil(ztut_GameWindow& game, const std::function<bool()>& done, double seconds = 3);
@@ -31,7 +30,7 @@ public:
     const std::string& window() const { return id; }
 
 private:
-    pid_t pid = -1;
+    std::string process;
     std::string id;
 };
 

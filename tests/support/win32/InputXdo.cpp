@@ -1,0 +1,15 @@
+#include "support/InputXdo.h"
+
+#include <FL/x.H>
+
+namespace zt_input_test {
+
+std::string xid(const Fl_Window& window) {
+    // Wine's X11 driver keeps the X window that shows a Windows window in this property.
+    const HWND handle = fl_xid(&window);
+    if (!handle) return "0";
+    const HANDLE x = GetPropA(handle, "__wine_x11_whole_window");
+    return std::to_string(reinterpret_cast<std::uintptr_t>(x));
+}
+
+} // namespace zt_input_test
