@@ -5,7 +5,11 @@
 
 #include <FL/Fl.H>
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -134,6 +138,28 @@ TEST_F(KeyStateInput, ATappedAltOrF10LeavesTheKeysToTheGame) {
         EXPECT_TRUE(updateUntil(game, [&] { return game.keyStatus('x') == KEY_IDLE; }));
     }
 }
+
+#ifdef _WIN32
+TEST_F(KeyStateInput, AKeyWhoseReleaseNeverReachesTheWindowReadsUpAtTheNextEvent) {
+    run("xdotool keydown x");
+    ASSERT_TRUE(updateUntil(game, [&] { return game.keyStatus('x') == KEY_PRESSED; }));
+    run("xdotool keyup x");
+    // The window menu's own message loop, or a lost release of the first of two Shift keys,
+    // leaves the window no release to see; here the test takes the release out of the queue.
+    bool taken = false;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (!taken && std::chrono::steady_clock::now() < end) {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, WM_KEYUP, WM_KEYUP, PM_REMOVE))
+            taken = true;
+        Sleep(1);
+    }
+    ASSERT_TRUE(taken) << "the release did not arrive";
+    run("xdotool key m");
+    EXPECT_TRUE(updateUntil(game, [&] { return !game.widget().keyDown('x', false); }));
+    EXPECT_EQ(game.keyStatus('x'), KEY_RELEASED);
+}
+#endif
 
 TEST_F(KeyStateInput, EachWheelNotchIsTakenOnceWithItsDirection) {
     zt_Window& widget = game.widget();
