@@ -74,6 +74,11 @@ Area xWindowArea(const std::string& id);
 // inside the X window (Wine does so for its windows when no window manager is asked to).
 Area drawingArea(const std::string& id);
 
+// Whether screenshots show what a GL widget inside a window draws. Under Wine on Xvfb they do
+// not: Wine renders a GL child window off the screen, and its copy onto the window never shows
+// there. The pixels the same drawing leaves are checked in the programs' own GL tests instead.
+bool screenShowsGlWidgets();
+
 // Grabs the window's drawing area from the screen into `path` (PNG) and reads it back; empty on
 // failure.
 Screenshot grabWindow(const std::string& id, const std::string& path);

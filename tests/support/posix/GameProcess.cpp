@@ -16,6 +16,10 @@ using Clock = std::chrono::steady_clock;
 
 } // namespace
 
+bool screenShowsGlWidgets() {
+    return true;
+}
+
 Area drawingArea(const std::string& id) {
     return xWindowArea(id);
 }

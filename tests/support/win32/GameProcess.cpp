@@ -24,6 +24,13 @@ std::optional<std::string> variable(const std::string& name) {
 
 } // namespace
 
+bool screenShowsGlWidgets() {
+    // Wine's own ntdll tells its version; Windows' has no such export.
+    static const bool wine =
+        GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr;
+    return !wine;
+}
+
 Area drawingArea(const std::string& id) {
     // The top-level window whose X window is this one (Wine keeps its id as a property), and its
     // client area on the screen, which Wine's screen shares with X's.
