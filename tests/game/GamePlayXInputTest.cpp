@@ -184,7 +184,7 @@ protected:
     }
     void TearDown() override {
         game.reset();
-        fs::remove_all(folder);
+        EXPECT_TRUE(zt_test::removeFolder(folder)) << folder;
     }
 
     // Starts the game and waits for its window; the window's X id, empty when none appeared.

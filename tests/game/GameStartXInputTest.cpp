@@ -53,5 +53,6 @@ TEST(GameStart, OpensItsWindowDrawsTheBackgroundAndEndsWithZeroOnEscape) {
     focus(id);
     run("xdotool key --clearmodifiers Escape");
     EXPECT_EQ(game.waitForExit(std::chrono::seconds(5)), 0);
-    std::filesystem::remove(folder / (tag + ".log"));
+    std::error_code error;
+    std::filesystem::remove(folder / (tag + ".log"), error);
 }

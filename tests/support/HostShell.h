@@ -19,6 +19,10 @@ std::string shellPath(const std::string& path);
 // A path the shell printed, as this process names it.
 std::string localPath(const std::string& shellPath);
 
+// Removes a folder and all it holds; false when it is still there. On Windows, where a file
+// that is open cannot go, it waits up to five seconds for an ended process's handles to close.
+bool removeFolder(const std::string& path);
+
 void setEnvironment(const std::string& name, const std::string& value);
 void unsetEnvironment(const std::string& name);
 // This process's id, for names of files and folders unique to it.

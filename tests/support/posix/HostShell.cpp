@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -51,6 +52,12 @@ std::string shellPath(const std::string& path) {
 
 std::string localPath(const std::string& shellPath) {
     return shellPath;
+}
+
+bool removeFolder(const std::string& path) {
+    std::error_code error;
+    std::filesystem::remove_all(path, error);
+    return !std::filesystem::exists(path, error);
 }
 
 void setEnvironment(const std::string& name, const std::string& value) {

@@ -65,9 +65,10 @@ GameProcess::GameProcess(const std::string& executable,
                          const std::vector<std::pair<std::string, std::string>>& environment,
                          const std::string& logPath) {
     SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
-    const HANDLE log =
-        CreateFileA(logPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited,
-                    CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // The test removes the log while Wine may still be closing the ended game's handles.
+    const HANDLE log = CreateFileA(logPath.c_str(), GENERIC_WRITE,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                   &inherited, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     const HANDLE input = CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                      &inherited, OPEN_EXISTING, 0, nullptr);
     // The child gets this process's environment with the variables set; they are put back after.
@@ -84,8 +85,8 @@ GameProcess::GameProcess(const std::string& executable,
     startup.hStdError = log;
     std::string line = "\"" + executable + "\"";
     PROCESS_INFORMATION started{};
-    if (CreateProcessA(executable.c_str(), &line[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                       &startup, &started)) {
+    if (CreateProcessA(executable.c_str(), &line[0], nullptr, nullptr, TRUE, DETACHED_PROCESS,
+                       nullptr, nullptr, &startup, &started)) {
         CloseHandle(started.hThread);
         process = reinterpret_cast<std::intptr_t>(started.hProcess);
     }

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <thread>
@@ -125,6 +126,17 @@ std::string localPath(const std::string& shellPath) {
     std::string result = narrow(dosName);
     HeapFree(GetProcessHeap(), 0, dosName);
     return result;
+}
+
+bool removeFolder(const std::string& path) {
+    const auto giveUp = Clock::now() + std::chrono::seconds(5);
+    std::error_code error;
+    for (;;) {
+        std::filesystem::remove_all(path, error);
+        if (!std::filesystem::exists(path, error)) return true;
+        if (Clock::now() > giveUp) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
 }
 
 void setEnvironment(const std::string& name, const std::string& value) {
