@@ -31,7 +31,12 @@ protected:
     // A key a failed check left down would never be pressed again in the next test.
     void TearDown() override { run("xdotool keyup x keyup z keyup m keyup Shift_L keyup Shift_R"); }
 
-    std::string id() { return zt_input_test::xid(game.window()); }
+    // Moves the pointer to (x, y) of the window's client area, in screen terms: the X window that
+    // Wine shows a window in also holds its frame.
+    void pointTo(int x, int y) {
+        run("xdotool mousemove " + std::to_string(game.window().x_root() + x) + " " +
+            std::to_string(game.window().y_root() + y));
+    }
 
     ztut_GameWindow game;
 };
@@ -166,7 +171,7 @@ TEST_F(KeyStateInput, AKeyWhoseReleaseNeverReachesTheWindowReadsUpAtTheNextEvent
 
 TEST_F(KeyStateInput, EachWheelNotchIsTakenOnceWithItsDirection) {
     zt_Window& widget = game.widget();
-    run("xdotool mousemove --window " + id() + " 100 100");
+    pointTo(100, 100);
     ASSERT_TRUE(updateUntil(game, [&] { return widget.mouseInside(); }));
     widget.takeWheelDelta();
     // X buttons 5 and 4 turn the wheel towards and away from the user.
@@ -184,7 +189,7 @@ TEST_F(KeyStateInput, EachWheelNotchIsTakenOnceWithItsDirection) {
 TEST_F(KeyStateInput, MousePositionIsThatOfTheLastMouseEventAndInsideOnlyHidesItOutside) {
     zt_Window& widget = game.widget();
     int x = 0, y = 0;
-    run("xdotool mousemove --window " + id() + " 30 40");
+    pointTo(30, 40);
     ASSERT_TRUE(updateUntil(game,
                             [&] {
                                 widget.mousePosition(x, y, false);
