@@ -171,8 +171,12 @@ BOOL CALLBACK recordWindow(HWND window, LPARAM) {
 BOOL CALLBACK restoreWindow(HWND window, LPARAM) {
     for (const RecordedWindow& entry : fullScreenState().recorded) {
         // Placing a window means waiting for its program, which a hung one never answers.
-        if (entry.window == window && !IsHungAppWindow(window))
-            SetWindowPlacement(window, &entry.placement);
+        if (entry.window != window || IsHungAppWindow(window)) continue;
+        // A mode change moves windows but leaves them normal, minimised or maximised; shown as
+        // they are, none takes the focus from the window the player is in.
+        WINDOWPLACEMENT placement = entry.placement;
+        placement.showCmd = SW_SHOWNA;
+        SetWindowPlacement(window, &placement);
     }
     return TRUE;
 }
