@@ -11,9 +11,6 @@ if(WIN32)
     # The Windows builds of the libraries are static, except OpenAL Soft and freealut, which
     # are DLLs; static libvorbisfile needs libvorbis and libogg named after it.
     pkg_check_modules(ZT_AUDIO REQUIRED IMPORTED_TARGET openal freealut vorbisfile vorbis ogg)
-    find_library(ZT_FLTK_LIBRARY NAMES fltk REQUIRED)
-    find_library(ZT_FLTK_GL_LIBRARY NAMES fltk_gl REQUIRED)
-    find_path(ZT_FLTK_INCLUDE_DIR FL/Fl.H REQUIRED)
     # What a static FLTK needs of Windows beyond the compilers' default libraries. Its headers
     # test WIN32, which compilers in strict standard mode leave undefined.
     set(ZT_FLTK_SYSTEM_LIBRARIES comctl32 ws2_32 ole32 uuid gdi32)
@@ -24,16 +21,16 @@ else()
     find_package(Fontconfig REQUIRED)
     find_package(X11 REQUIRED)
     pkg_check_modules(ZT_AUDIO REQUIRED IMPORTED_TARGET openal freealut vorbisfile)
-
-    # FLTK 1.3 on Debian ships fltk-config rather than a CMake package.
-    find_program(ZT_FLTK_CONFIG fltk-config REQUIRED)
-    find_library(ZT_FLTK_LIBRARY fltk REQUIRED)
-    find_library(ZT_FLTK_GL_LIBRARY fltk_gl REQUIRED)
-    find_path(ZT_FLTK_INCLUDE_DIR FL/Fl.H REQUIRED)
     set(ZT_FLTK_SYSTEM_LIBRARIES X11::X11)
     set(ZT_FLTK_DEFINITIONS "")
     set(ZT_PLATFORM_LIBRARIES Fontconfig::Fontconfig X11::X11)
 endif()
+
+# FLTK 1.3 ships no CMake package on Debian, nor one that a static Windows build could use as
+# it is; its two libraries and headers are found directly.
+find_library(ZT_FLTK_LIBRARY fltk REQUIRED)
+find_library(ZT_FLTK_GL_LIBRARY fltk_gl REQUIRED)
+find_path(ZT_FLTK_INCLUDE_DIR FL/Fl.H REQUIRED)
 
 if(NOT TARGET zt_deps::fltk)
     add_library(zt_deps::fltk INTERFACE IMPORTED)

@@ -17,7 +17,8 @@ endif()
 # try_compile projects read this file again; they need the prefix too.
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES ZT_WINDOWS_PREFIX)
 
-set(CMAKE_FIND_ROOT_PATH /usr/${ZT_MINGW_TRIPLET} ${ZT_WINDOWS_PREFIX})
+# Prefixes given in CMAKE_PREFIX_PATH, such as an installed toolkit, are searched as they are.
+set(CMAKE_FIND_ROOT_PATH /usr/${ZT_MINGW_TRIPLET} ${ZT_WINDOWS_PREFIX} ${CMAKE_PREFIX_PATH})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

@@ -31,13 +31,6 @@ protected:
     // A key a failed check left down would never be pressed again in the next test.
     void TearDown() override { run("xdotool keyup x keyup z keyup m keyup Shift_L keyup Shift_R"); }
 
-    // Moves the pointer to (x, y) of the window's client area, in screen terms: the X window that
-    // Wine shows a window in also holds its frame.
-    void pointTo(int x, int y) {
-        run("xdotool mousemove " + std::to_string(game.window().x_root() + x) + " " +
-            std::to_string(game.window().y_root() + y));
-    }
-
     ztut_GameWindow game;
 };
 
@@ -171,7 +164,7 @@ TEST_F(KeyStateInput, AKeyWhoseReleaseNeverReachesTheWindowReadsUpAtTheNextEvent
 
 TEST_F(KeyStateInput, EachWheelNotchIsTakenOnceWithItsDirection) {
     zt_Window& widget = game.widget();
-    pointTo(100, 100);
+    run(zt_input_test::pointerTo(game.window(), 100, 100));
     ASSERT_TRUE(updateUntil(game, [&] { return widget.mouseInside(); }));
     widget.takeWheelDelta();
     // X buttons 5 and 4 turn the wheel towards and away from the user.
@@ -189,7 +182,7 @@ TEST_F(KeyStateInput, EachWheelNotchIsTakenOnceWithItsDirection) {
 TEST_F(KeyStateInput, MousePositionIsThatOfTheLastMouseEventAndInsideOnlyHidesItOutside) {
     zt_Window& widget = game.widget();
     int x = 0, y = 0;
-    pointTo(30, 40);
+    run(zt_input_test::pointerTo(game.window(), 30, 40));
     ASSERT_TRUE(updateUntil(game,
                             [&] {
                                 widget.mousePosition(x, y, false);

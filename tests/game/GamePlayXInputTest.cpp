@@ -118,92 +118,9 @@ double crossingRate(const Capture& capture, long from, long to) {
     return double(changes) / double(to - from);
 }
 
-// ---- running the game -----------------------------------------------------------------------
-
-class GamePlay : public testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs an X display";
-        folder = zt_audio_test::makeTempFolder("game_play");
-    }
-    void TearDown() override {
-        game.reset();
-        fs::remove_all(folder);
-    }
-
-    // Starts the game and waits for its window; the window's X id, empty when none appeared.
-    std::string start(const std::string& executable, const Environment& environment) {
-        game = std::make_unique<GameProcess>(executable, environment, folder + "/game.log");
-        if (!game->started()) return "";
-        return zt_game_test::waitForWindow(GAME_WINDOW_NAME, 10);
-    }
-
-    // The game's copy in a folder of its own holding the given assets of the build's set.
-    std::string gameCopy(const std::vector<std::string>& assets) {
-        const fs::path program = fs::path(folder) / fs::path(ZT_GAME_PATH).filename();
-        fs::copy_file(ZT_GAME_PATH, program);
-        for (const std::string& asset : assets) {
-            fs::create_directories((fs::path(folder) / asset).parent_path());
-            fs::copy_file(fs::path(ZT_GAME_PATH).parent_path() / asset, fs::path(folder) / asset);
-        }
-        return program.string();
-    }
-
-    // The window as drawn once the first frame is on the screen (the sky at the top right).
-    Screenshot drawnWindow(const std::string& id, const std::string& name = "shot.png") {
-        const auto giveUp = Clock::now() + std::chrono::seconds(10);
-        Screenshot shot;
-        do {
-            shot = zt_game_test::grabWindow(id, folder + "/" + name);
-        } while ((shot.empty() || !isSky(shot.at(shot.width - 10, 10))) && Clock::now() < giveUp);
-        return shot;
-    }
-
-    // Escape as a player would press it; the game's exit code.
-    int quit(const std::string& id) {
-        zt_game_test::focus(id);
-        zt_game_test::holdKey("Escape");
-        return game->waitForExit(std::chrono::seconds(10));
-    }
-
-    // Waits for an alert box over the game, checks its caption, closes it with Return and waits
-    // until it is gone; the caption, empty when no box came within `seconds`.
-    std::string closeNextAlert(double seconds) {
-        const auto giveUp = Clock::now() + std::chrono::duration<double>(seconds);
-        do {
-            for (const zt_game_test::XWindow& box : zt_game_test::topLevelWindows()) {
-                if (box.name == GAME_WINDOW_NAME) continue;
-                zt_game_test::run("xdotool windowfocus --sync " + box.id + " key Return");
-                const auto closeBy = Clock::now() + std::chrono::seconds(5);
-                while (zt_game_test::windowShown(box.id) && Clock::now() < closeBy)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-                return box.name;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        } while (Clock::now() < giveUp && game->running());
-        return "";
-    }
-
-    std::string folder;
-    std::unique_ptr<GameProcess> game;
-};
-
-} // namespace
-
-TEST_F(GamePlay, ShowsTheSceneAndSpritesAndPlaysTheDrumsAndTheMusic) {
-    const std::string wave = folder + "/capture.wav";
-    zt_audio_test::captureTo(folder, wave);
-    const std::string id = start(ZT_GAME_PATH, {});
-    ASSERT_FALSE(id.empty()) << "no window named \"ZTUT Window\"";
-
-    // The screenshot stays in the build folder, for the README.
-    fs::create_directories(fs::path(ZT_BINARY_DIR) / "screenshots");
-    const std::string kept = (fs::path(ZT_BINARY_DIR) / "screenshots" / "game.png").string();
-    const Screenshot shot = drawnWindow(id);
-    ASSERT_EQ(shot.width, 800);
-    ASSERT_EQ(shot.height, 600);
-    fs::copy_file(folder + "/shot.png", kept, fs::copy_options::overwrite_existing);
-
+// What the first frame of the game shows: sky, the blocks, the sphere, the picture, the font
+// cell and the text box.
+void expectSceneAndSprites(const Screenshot& shot) {
     for (const auto& [x, y] : {std::pair{790, 10}, std::pair{600, 100}, std::pair{100, 100}})
         EXPECT_TRUE(isSky(shot.at(x, y))) << x << "," << y;
 
@@ -255,6 +172,97 @@ TEST_F(GamePlay, ShowsTheSceneAndSpritesAndPlaysTheDrumsAndTheMusic) {
     }
     EXPECT_NEAR((boxLeft + boxRight) / 2.0, 500, 6) << boxLeft << ".." << boxRight;
     EXPECT_GT(boxRight - boxLeft, 200);
+}
+
+// ---- running the game -----------------------------------------------------------------------
+
+class GamePlay : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs an X display";
+        folder = zt_audio_test::makeTempFolder("game_play");
+    }
+    void TearDown() override {
+        game.reset();
+        fs::remove_all(folder);
+    }
+
+    // Starts the game and waits for its window; the window's X id, empty when none appeared.
+    std::string start(const std::string& executable, const Environment& environment) {
+        game = std::make_unique<GameProcess>(executable, environment, folder + "/game.log");
+        if (!game->started()) return "";
+        return zt_game_test::waitForWindow(GAME_WINDOW_NAME, 10);
+    }
+
+    // The game's copy in a folder of its own holding the given assets of the build's set.
+    std::string gameCopy(const std::vector<std::string>& assets) {
+        const fs::path program = fs::path(folder) / fs::path(ZT_GAME_PATH).filename();
+        fs::copy_file(ZT_GAME_PATH, program);
+        for (const std::string& asset : assets) {
+            fs::create_directories((fs::path(folder) / asset).parent_path());
+            fs::copy_file(fs::path(ZT_GAME_PATH).parent_path() / asset, fs::path(folder) / asset);
+        }
+        return program.string();
+    }
+
+    // The window as drawn once the first frame is on the screen (the sky at the top right).
+    Screenshot drawnWindow(const std::string& id, const std::string& name = "shot.png") {
+        const auto giveUp = Clock::now() + std::chrono::seconds(10);
+        Screenshot shot;
+        do {
+            shot = zt_game_test::grabWindow(id, folder + "/" + name);
+        } while ((shot.empty() || !isSky(shot.at(shot.width - 10, 10))) &&
+                 zt_game_test::screenShowsGlWidgets() && Clock::now() < giveUp);
+        return shot;
+    }
+
+    // Escape as a player would press it; the game's exit code.
+    int quit(const std::string& id) {
+        zt_game_test::focus(id);
+        zt_game_test::holdKey("Escape");
+        return game->waitForExit(std::chrono::seconds(10));
+    }
+
+    // Waits for an alert box over the game, checks its caption, closes it with Return and waits
+    // until it is gone; the caption, empty when no box came within `seconds`.
+    std::string closeNextAlert(double seconds) {
+        const auto giveUp = Clock::now() + std::chrono::duration<double>(seconds);
+        do {
+            for (const zt_game_test::XWindow& box : zt_game_test::topLevelWindows()) {
+                if (box.name == GAME_WINDOW_NAME) continue;
+                zt_game_test::run("xdotool windowfocus --sync " + box.id + " key Return");
+                const auto closeBy = Clock::now() + std::chrono::seconds(5);
+                while (zt_game_test::windowShown(box.id) && Clock::now() < closeBy)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                return box.name;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        } while (Clock::now() < giveUp && game->running());
+        return "";
+    }
+
+    std::string folder;
+    std::unique_ptr<GameProcess> game;
+};
+
+} // namespace
+
+TEST_F(GamePlay, ShowsTheSceneAndSpritesAndPlaysTheDrumsAndTheMusic) {
+    const std::string wave = folder + "/capture.wav";
+    zt_audio_test::captureTo(folder, wave);
+    const std::string id = start(ZT_GAME_PATH, {});
+    ASSERT_FALSE(id.empty()) << "no window named \"ZTUT Window\"";
+
+    // The screenshot stays in the build folder, for the README.
+    fs::create_directories(fs::path(ZT_BINARY_DIR) / "screenshots");
+    const std::string kept = (fs::path(ZT_BINARY_DIR) / "screenshots" / "game.png").string();
+    const Screenshot shot = drawnWindow(id);
+    ASSERT_EQ(shot.width, 800);
+    ASSERT_EQ(shot.height, 600);
+    if (zt_game_test::screenShowsGlWidgets()) {
+        fs::copy_file(folder + "/shot.png", kept, fs::copy_options::overwrite_existing);
+        expectSceneAndSprites(shot);
+    }
 
     // A and S: two onsets, the thump of the bass drum and the rattle of the snare.
     zt_game_test::focus(id);
@@ -322,6 +330,8 @@ TEST_F(GamePlay, ShowsTheSceneAndSpritesAndPlaysTheDrumsAndTheMusic) {
 }
 
 TEST_F(GamePlay, HoldingRightMovesTheViewAlongAndZMakesTheSphereRiseAndComeBack) {
+    if (!zt_game_test::screenShowsGlWidgets())
+        GTEST_SKIP() << "the view is seen only in screenshots, which show no GL here";
     const std::string id = start(ZT_GAME_PATH, {{"ALSOFT_DRIVERS", "null"}});
     ASSERT_FALSE(id.empty()) << "no window named \"ZTUT Window\"";
     const Screenshot before = drawnWindow(id);
@@ -393,9 +403,11 @@ TEST_F(GamePlay, WithEveryAssetMissingTheSevenAlertsComeInOrderAndTheGameRunsOn)
     // The scene is drawn without the sprites.
     const Screenshot shot = drawnWindow(id);
     ASSERT_FALSE(shot.empty());
-    EXPECT_GT(count(shot, 0, 200, 800, 320, isBlockGreen), 5000);
-    EXPECT_GT(count(shot, 370, 270, 430, 320, isAmber), 100);
-    EXPECT_TRUE(isSky(shot.at(10, 10))) << "no font cell at the corner";
+    if (zt_game_test::screenShowsGlWidgets()) {
+        EXPECT_GT(count(shot, 0, 200, 800, 320, isBlockGreen), 5000);
+        EXPECT_GT(count(shot, 370, 270, 430, 320, isAmber), 100);
+        EXPECT_TRUE(isSky(shot.at(10, 10))) << "no font cell at the corner";
+    }
     EXPECT_EQ(quit(id), 0);
 }
 

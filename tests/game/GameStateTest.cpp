@@ -7,8 +7,8 @@
 
 #include "support/AudioFixtures.h"
 #include "support/FontEnvironment.h"
-#include "support/HostShell.h"
 #include "support/GameKeyScript.h"
+#include "support/HostShell.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +16,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -103,6 +104,7 @@ protected:
         std::filesystem::current_path(folder);
     }
     void TearDown() override {
+        openGame.reset();
         std::filesystem::current_path(previous);
         std::filesystem::remove_all(folder);
     }
@@ -138,7 +140,9 @@ protected:
     std::filesystem::path previous;
     std::string folder;
     std::vector<std::string> alerts;
-    GameState game;
+    // Closed before the folder goes: Windows does not remove a file that is still open.
+    std::optional<GameState> openGame{std::in_place};
+    GameState& game = *openGame;
     GameKeyScript keys;
 };
 

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdlib>
 #include <vector>
 
@@ -59,7 +61,8 @@ protected:
     RenderPixel right() const { return window.pixel(WINDOW_SIZE / 2 + 30, WINDOW_SIZE / 2); }
 
     zt_Scene scene;
-    zt_Ortho ortho{-WINDOW_SIZE / 2.0, WINDOW_SIZE / 2.0, -WINDOW_SIZE / 2.0, WINDOW_SIZE / 2.0, 1.0, 1000.0};
+    zt_Ortho ortho{
+        -WINDOW_SIZE / 2.0, WINDOW_SIZE / 2.0, -WINDOW_SIZE / 2.0, WINDOW_SIZE / 2.0, 1.0, 1000.0};
     RenderWindow window{WINDOW_SIZE, WINDOW_SIZE};
     zt_IndexFaceSet mesh;
     zt_Model model;
@@ -169,12 +172,15 @@ TEST(FaceDrawModesTest, ArrayModeAndImmediateModeDrawTheSamePixels) {
     ASSERT_EQ(arrays.size(), immediate.size());
     int drawn = 0;
     int differing = 0;
+    int largest = 0;
     for (std::size_t i = 0; i < arrays.size(); i += 4) {
         if (arrays[i] || arrays[i + 1] || arrays[i + 2]) ++drawn;
         if (arrays[i] != immediate[i] || arrays[i + 1] != immediate[i + 1] ||
             arrays[i + 2] != immediate[i + 2])
             ++differing;
+        for (std::size_t c = i; c < i + 3; ++c)
+            largest = std::max(largest, std::abs(int(arrays[c]) - int(immediate[c])));
     }
     EXPECT_GT(drawn, 2000);
-    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(differing, 0) << "largest channel difference " << largest;
 }

@@ -52,7 +52,8 @@ protected:
     zt_Scene scene;
     ztut_GuideSet guides;
     zt_Model camera;
-    zt_Ortho ortho{-WINDOW_SIZE / 2.0, WINDOW_SIZE / 2.0, -WINDOW_SIZE / 2.0, WINDOW_SIZE / 2.0, 1.0, 1000.0};
+    zt_Ortho ortho{
+        -WINDOW_SIZE / 2.0, WINDOW_SIZE / 2.0, -WINDOW_SIZE / 2.0, WINDOW_SIZE / 2.0, 1.0, 1000.0};
     RenderWindow window{WINDOW_SIZE, WINDOW_SIZE};
 };
 

@@ -40,7 +40,8 @@ protected:
     }
 
     zt_Scene scene;
-    zt_Ortho ortho{-WINDOW_SIZE / 2.0, WINDOW_SIZE / 2.0, -WINDOW_SIZE / 2.0, WINDOW_SIZE / 2.0, 1.0, 1000.0};
+    zt_Ortho ortho{
+        -WINDOW_SIZE / 2.0, WINDOW_SIZE / 2.0, -WINDOW_SIZE / 2.0, WINDOW_SIZE / 2.0, 1.0, 1000.0};
     RenderWindow window{WINDOW_SIZE, WINDOW_SIZE};
     zt_Model model;
 };
@@ -86,7 +87,8 @@ TEST_F(LineDrawTest, PerEdgeColoursComeFromThePaletteAndSkipEdgesWithoutMaterial
     const int x = WINDOW_SIZE / 2;
     EXPECT_GT(window.pixel(x, WINDOW_SIZE / 2 + 20).g, 200) << "palette entry 0";
     EXPECT_EQ(window.pixel(x, WINDOW_SIZE / 2 + 20).r, 0);
-    EXPECT_EQ(window.pixel(x, WINDOW_SIZE / 2).r + window.pixel(x, WINDOW_SIZE / 2).g, 0) << "skipped";
+    EXPECT_EQ(window.pixel(x, WINDOW_SIZE / 2).r + window.pixel(x, WINDOW_SIZE / 2).g, 0)
+        << "skipped";
     // An identifier outside the palette falls back to the model's colour.
     EXPECT_GT(window.pixel(x, WINDOW_SIZE / 2 - 20).r, 200);
     EXPECT_EQ(window.pixel(x, WINDOW_SIZE / 2 - 20).g, 0);
@@ -106,7 +108,9 @@ TEST_F(LineDrawTest, PointSetsDrawEveryPointInUseWithOrWithoutGaps) {
     ASSERT_EQ(model.getDrawMode(), DRAW_POINTS);
     model.setPointSize(5.0);
     ASSERT_TRUE(model.setPointColor(0.0, 0.0, 1.0));
-    const auto blueAt = [&](double x) { return window.pixel(int(x + WINDOW_SIZE / 2), WINDOW_SIZE / 2).b; };
+    const auto blueAt = [&](double x) {
+        return window.pixel(int(x + WINDOW_SIZE / 2), WINDOW_SIZE / 2).b;
+    };
 
     ASSERT_TRUE(window.drawFrame());
     EXPECT_GT(blueAt(-30), 200);

@@ -63,11 +63,13 @@ protected:
 
     // The screen pixel showing picture pixel (x, y), y from the top row.
     RenderPixel shown(int x, int y) const {
-        return window->pixel(WINDOW_SIZE / 2 - PICTURE_W / 2 + x, WINDOW_SIZE / 2 + PICTURE_H / 2 - 1 - y);
+        return window->pixel(WINDOW_SIZE / 2 - PICTURE_W / 2 + x,
+                             WINDOW_SIZE / 2 + PICTURE_H / 2 - 1 - y);
     }
 
     zt_Scene scene;
-    zt_Ortho ortho{-WINDOW_SIZE / 2.0, WINDOW_SIZE / 2.0, -WINDOW_SIZE / 2.0, WINDOW_SIZE / 2.0, 1.0, 1000.0};
+    zt_Ortho ortho{
+        -WINDOW_SIZE / 2.0, WINDOW_SIZE / 2.0, -WINDOW_SIZE / 2.0, WINDOW_SIZE / 2.0, 1.0, 1000.0};
     std::unique_ptr<RenderWindow> window = std::make_unique<RenderWindow>(WINDOW_SIZE, WINDOW_SIZE);
     zt_Image image;
     zt_RectTexture rect;

@@ -70,17 +70,24 @@ std::string waitForWindow(const std::string& name, double seconds) {
     return "";
 }
 
-Screenshot grabWindow(const std::string& id, const std::string& path) {
+Area xWindowArea(const std::string& id) {
     const std::string info = run("xwininfo -id " + id + " 2>/dev/null");
-    const int left = infoValue(info, "Absolute upper-left X:");
-    const int top = infoValue(info, "Absolute upper-left Y:");
-    const int width = infoValue(info, "Width:");
-    const int height = infoValue(info, "Height:");
+    Area area;
+    area.left = infoValue(info, "Absolute upper-left X:");
+    area.top = infoValue(info, "Absolute upper-left Y:");
+    area.width = infoValue(info, "Width:");
+    area.height = infoValue(info, "Height:");
+    if (area.left < 0 || area.top < 0 || area.width <= 0 || area.height <= 0) return Area();
+    return area;
+}
+
+Screenshot grabWindow(const std::string& id, const std::string& path) {
+    const Area area = drawingArea(id);
     Screenshot shot;
-    if (left < 0 || top < 0 || width <= 0 || height <= 0) return shot;
+    if (area.width <= 0) return shot;
     std::ostringstream command;
-    command << "import -window root -crop " << width << "x" << height << "+" << left << "+" << top
-            << " +repage '" << zt_test::shellPath(path) << "' 2>/dev/null";
+    command << "import -window root -crop " << area.width << "x" << area.height << "+" << area.left
+            << "+" << area.top << " +repage '" << zt_test::shellPath(path) << "' 2>/dev/null";
     run(command.str());
     if (!readPng(path, shot)) return Screenshot();
     return shot;

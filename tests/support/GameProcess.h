@@ -64,7 +64,23 @@ struct Screenshot {
     bool empty() const { return pixels.empty(); }
 };
 
-// Grabs the window's area from the screen into `path` (PNG) and reads it back; empty on failure.
+// A rectangle of the screen in pixels; empty when its width is 0.
+struct Area {
+    int left = 0, top = 0, width = 0, height = 0;
+};
+// The X window's own rectangle, as xwininfo tells it.
+Area xWindowArea(const std::string& id);
+// The rectangle of the window's drawing area, without a frame that the system draws round it
+// inside the X window (Wine does so for its windows when no window manager is asked to).
+Area drawingArea(const std::string& id);
+
+// Whether screenshots show what a GL widget inside a window draws. Under Wine on Xvfb they do
+// not: Wine renders a GL child window off the screen, and its copy onto the window never shows
+// there. The pixels the same drawing leaves are checked in the programs' own GL tests instead.
+bool screenShowsGlWidgets();
+
+// Grabs the window's drawing area from the screen into `path` (PNG) and reads it back; empty on
+// failure.
 Screenshot grabWindow(const std::string& id, const std::string& path);
 
 // Gives the window the keyboard focus.

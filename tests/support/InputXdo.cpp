@@ -20,6 +20,11 @@ std::string trimmed(std::string text) {
 
 } // namespace
 
+std::string pointerTo(const Fl_Window& window, int x, int y) {
+    return "xdotool mousemove " + std::to_string(window.x_root() + x) + " " +
+           std::to_string(window.y_root() + y);
+}
+
 bool updateUntil(ztut_GameWindow& game, const std::function<bool()>& done, double seconds) {
     const auto end = Clock::now() + std::chrono::duration<double>(seconds);
     while (!done()) {
@@ -32,7 +37,7 @@ bool updateUntil(ztut_GameWindow& game, const std::function<bool()>& done, doubl
 bool focusGameWindow(ztut_GameWindow& game) {
     Fl_Window& top = game.window();
     if (!updateUntil(game, [&] { return top.shown() && fl_xid(&top) != 0; })) return false;
-    run("xdotool windowfocus --sync " + xid(top));
+    requestFocus(top);
     return updateUntil(game, [&] {
         const Fl_Widget* focus = Fl::focus();
         return focus && (focus == &top || top.contains(focus));

@@ -16,6 +16,14 @@ using Clock = std::chrono::steady_clock;
 
 } // namespace
 
+bool screenShowsGlWidgets() {
+    return true;
+}
+
+Area drawingArea(const std::string& id) {
+    return xWindowArea(id);
+}
+
 GameProcess::GameProcess(const std::string& executable,
                          const std::vector<std::pair<std::string, std::string>>& environment,
                          const std::string& logPath) {

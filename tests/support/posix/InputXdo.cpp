@@ -8,4 +8,8 @@ std::string xid(const Fl_Window& window) {
     return std::to_string(static_cast<unsigned long>(fl_xid(&window)));
 }
 
+void requestFocus(const Fl_Window& window) {
+    run("xdotool windowfocus --sync " + xid(window));
+}
+
 } // namespace zt_input_test

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <cstdlib>
 #include <optional>
 
 namespace zt_game_test {
@@ -23,12 +24,50 @@ std::optional<std::string> variable(const std::string& name) {
 
 } // namespace
 
+bool screenShowsGlWidgets() {
+    // Wine's own ntdll tells its version; Windows' has no such export.
+    static const bool wine =
+        GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr;
+    return !wine;
+}
+
+Area drawingArea(const std::string& id) {
+    // The top-level window whose X window is this one (Wine keeps its id as a property), and its
+    // client area on the screen, which Wine's screen shares with X's.
+    struct Search {
+        std::uintptr_t x;
+        HWND found;
+    } search{std::uintptr_t(std::strtoull(id.c_str(), nullptr, 0)), nullptr};
+    EnumWindows(
+        [](HWND window, LPARAM data) -> BOOL {
+            Search& s = *reinterpret_cast<Search*>(data);
+            if (reinterpret_cast<std::uintptr_t>(GetPropA(window, "__wine_x11_whole_window")) !=
+                s.x)
+                return TRUE;
+            s.found = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    RECT client{};
+    POINT origin{0, 0};
+    if (!search.found || !GetClientRect(search.found, &client) ||
+        !ClientToScreen(search.found, &origin))
+        return xWindowArea(id);
+    Area area;
+    area.left = origin.x;
+    area.top = origin.y;
+    area.width = client.right - client.left;
+    area.height = client.bottom - client.top;
+    return area;
+}
+
 GameProcess::GameProcess(const std::string& executable,
                          const std::vector<std::pair<std::string, std::string>>& environment,
                          const std::string& logPath) {
     SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
-    const HANDLE log = CreateFileA(logPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                   &inherited, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE log =
+        CreateFileA(logPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited,
+                    CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     const HANDLE input = CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                      &inherited, OPEN_EXISTING, 0, nullptr);
     // The child gets this process's environment with the variables set; they are put back after.

@@ -12,4 +12,14 @@ std::string xid(const Fl_Window& window) {
     return std::to_string(reinterpret_cast<std::uintptr_t>(x));
 }
 
+void requestFocus(const Fl_Window& window) {
+    // Wine follows X focus changes only for windows a window manager handles; its own
+    // (unmanaged) windows are activated the Windows way, and Wine then moves the X focus.
+    const HWND handle = fl_xid(&window);
+    SetForegroundWindow(handle);
+    SetActiveWindow(handle);
+    SetFocus(handle);
+    run("xdotool windowfocus --sync " + xid(window));
+}
+
 } // namespace zt_input_test

@@ -2,6 +2,7 @@
 
 #include "InputState_internal.h"
 #include <zt/app/KeyState.h>
+#include <zt/app/ReportSinks.h>
 #include <zt/platform/Platform.h>
 
 #include <FL/Fl.H>
@@ -10,6 +11,9 @@ zt_Window::zt_Window(int x, int y, int width, int height, const char* label)
     : Fl_Gl_Window(x, y, width, height, label), zt_BaseObject(TYPE_WINDOW), rectX(x), rectY(y),
       rectWidth(width), rectHeight(height) {
     zt_InputState::install();
+    // Once per process, so that sinks a program installs after its first window stay.
+    static const bool sinksInstalled = (installWindowReportSinks(), true);
+    (void)sinksInstalled;
     engine.init(width, height);
 }
 

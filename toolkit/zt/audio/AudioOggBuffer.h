@@ -89,6 +89,7 @@ private:
     void loadBlock(unsigned buffer, int block);
 };
 
+// A sample read from a PCM WAV file into memory, played, looped and polled like the Ogg buffer.
 class zt_AudioWavBuffer : public zt_AudioOggBuffer {
 public:
     zt_AudioWavBuffer() = default;
