@@ -1,6 +1,7 @@
 // The Win32 platform's display modes, the other windows it remembers and puts back around a
 // mode change, the window it keeps on top, and the keyboard state it reads; real windows of
-// this test program under Windows or Wine.
+// this test program under Windows or Wine, kept apart from other tests, whose windows would take
+// the focus and count among the others.
 #ifdef _WIN32
 #include <zt/platform/Platform.h>
 
