@@ -28,6 +28,9 @@ protected:
         ASSERT_TRUE(zt_input_test::focusGameWindow(game));
     }
 
+    // A key a failed check left down would never be pressed again in the next test.
+    void TearDown() override { run("xdotool keyup x keyup z keyup m keyup Shift_L keyup Shift_R"); }
+
     ztut_GameWindow game;
 };
 

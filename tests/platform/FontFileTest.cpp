@@ -241,7 +241,9 @@ TEST_F(WindowsFontFolder, TheGamesFontPathFindsItsFileOrAnotherJapaneseFontInThi
     latin.codePages = LATIN_CODE_PAGES;
 
     font("aaa.ttf", face(latin));
-    EXPECT_EQ(zt_platform::resolveFontPath(wanted), wanted) << "no Japanese font: the path as is";
+    EXPECT_EQ(resolved(wanted), "") << "no Japanese font: a path that opens nothing";
+    EXPECT_EQ(resolved("D:/fonts/ZtTestFont.ttc"), "D:/fonts/ZtTestFont.ttc")
+        << "another folder's path stays as it is";
 
     const std::string any = font("zzz.otf", face(FontBytes()));
     font("bbb.fon", face(FontBytes()));
@@ -261,13 +263,16 @@ TEST_F(WindowsFontFolder, TheGamesFontPathFindsItsFileOrAnotherJapaneseFontInThi
         << "a relative path stays";
 }
 
-TEST_F(WindowsFontFolder, AWindowsFolderWithoutFontsLeavesThePathAsItIs) {
+TEST_F(WindowsFontFolder, TheGamesFontIsLookedForInThisSystemsFolderOnly) {
+    // Fonts at the path as written do not count: %WINDIR% says where this system's are.
     fs::remove_all(windows / "Fonts");
-    EXPECT_EQ(zt_platform::resolveFontPath("C:/WINDOWS/Fonts/ZtTestFont.ttc"),
-              "C:/WINDOWS/Fonts/ZtTestFont.ttc");
+    EXPECT_EQ(resolved("C:/WINDOWS/Fonts/Meiryo.ttc"), "");
+    EXPECT_EQ(resolved("c:\\windows\\fonts\\msgothic.ttc"), "");
     SetEnvironmentVariableA("WINDIR", (folder / "nowhere").string().c_str());
-    EXPECT_EQ(zt_platform::resolveFontPath("C:/WINDOWS/Fonts/ZtTestFont.ttc"),
-              "C:/WINDOWS/Fonts/ZtTestFont.ttc");
+    EXPECT_EQ(resolved("C:/WINDOWS/Fonts/Meiryo.ttc"), "");
+    // A subfolder of Fonts is no Fonts folder.
+    EXPECT_EQ(resolved("C:/WINDOWS/Fonts/sub/ZtTestFont.ttc"),
+              "C:/WINDOWS/Fonts/sub/ZtTestFont.ttc");
 }
 
 TEST(WindowsFontFamily, TheJapaneseFamilyIsOneFltkCanNameAndNotAVerticalOne) {

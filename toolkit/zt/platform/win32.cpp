@@ -171,8 +171,12 @@ BOOL CALLBACK recordWindow(HWND window, LPARAM) {
 BOOL CALLBACK restoreWindow(HWND window, LPARAM) {
     for (const RecordedWindow& entry : fullScreenState().recorded) {
         // Placing a window means waiting for its program, which a hung one never answers.
-        if (entry.window == window && !IsHungAppWindow(window))
-            SetWindowPlacement(window, &entry.placement);
+        if (entry.window != window || IsHungAppWindow(window)) continue;
+        // A mode change moves windows but leaves them normal, minimised or maximised; shown as
+        // they are, none takes the focus from the window the player is in.
+        WINDOWPLACEMENT placement = entry.placement;
+        placement.showCmd = SW_SHOWNA;
+        SetWindowPlacement(window, &placement);
     }
     return TRUE;
 }
@@ -279,6 +283,32 @@ std::vector<std::wstring> japaneseFamilies(const wchar_t* face) {
     EnumFontFamiliesExW(screen, &query, collectFamily, reinterpret_cast<LPARAM>(&families), 0);
     ReleaseDC(nullptr, screen);
     return families;
+}
+
+// The file name of a path into a Windows Fonts folder ("X:\\Windows\\Fonts\\name", either
+// separator, any case); empty for any other path.
+std::string windowsFontName(const std::string& path) {
+    const std::string folder = "\\windows\\fonts\\";
+    if (path.size() <= 2 + folder.size() || !isAbsolute(path) || path[1] != ':') return {};
+    for (std::size_t i = 0; i < folder.size(); ++i) {
+        const char c = path[2 + i];
+        if (folder[i] == '\\' ? !isSeparator(c)
+                              : std::tolower(static_cast<unsigned char>(c)) != folder[i])
+            return {};
+    }
+    const std::string name = path.substr(2 + folder.size());
+    return name.find_first_of("\\/") == std::string::npos ? name : std::string();
+}
+
+// A Japanese font of the Fonts folder `fonts` (with its trailing separator): one that comes with
+// Windows, else the first other one; empty when there is none.
+std::string japaneseFontIn(const std::string& fonts) {
+    if (fonts.empty()) return {};
+    for (const char* known : ZT_WINDOWS_JAPANESE_FONTS)
+        if (isJapaneseFontFile(fonts + known)) return fonts + known;
+    for (const std::string& file : fontFilesIn(fonts))
+        if (isJapaneseFontFile(file)) return file;
+    return {};
 }
 
 bool isPlainAsciiName(const std::wstring& name) {
@@ -482,19 +512,19 @@ KeyReading threadKeyState(int fltkKey) {
 // ---- fonts -----------------------------------------------------------------------
 
 std::string resolveFontPath(const std::string& path) {
-    if (fileExists(path) || !isAbsolute(path)) return path;
     const std::string windows = windowsFolder();
-    if (windows.empty()) return path;
-    const std::string fonts = windows + (isSeparator(windows.back()) ? "" : "\\") + "Fonts\\";
-    // The same file in this system's own Fonts folder, wherever Windows is installed.
-    const std::size_t separator = path.find_last_of("\\/");
-    const std::string name = path.substr(separator + 1);
-    if (!name.empty() && fileExists(fonts + name)) return fonts + name;
-    for (const char* known : ZT_WINDOWS_JAPANESE_FONTS)
-        if (isJapaneseFontFile(fonts + known)) return fonts + known;
-    for (const std::string& file : fontFilesIn(fonts))
-        if (isJapaneseFontFile(file)) return file;
-    return path;
+    const std::string fonts = windows.empty()
+                                  ? std::string()
+                                  : windows + (isSeparator(windows.back()) ? "" : "\\") + "Fonts\\";
+    // A path into a Windows Fonts folder means this system's own, which is not always on C:.
+    const std::string name = windowsFontName(path);
+    if (!name.empty()) {
+        if (!fonts.empty() && fileExists(fonts + name)) return fonts + name;
+        return japaneseFontIn(fonts);
+    }
+    if (fileExists(path) || !isAbsolute(path)) return path;
+    const std::string japanese = japaneseFontIn(fonts);
+    return japanese.empty() ? path : japanese;
 }
 
 std::string japaneseFontFamily() {

@@ -1,6 +1,7 @@
 // The Win32 platform's display modes, the other windows it remembers and puts back around a
 // mode change, the window it keeps on top, and the keyboard state it reads; real windows of
-// this test program under Windows or Wine.
+// this test program under Windows or Wine, kept apart from other tests, whose windows would take
+// the focus and count among the others.
 #ifdef _WIN32
 #include <zt/platform/Platform.h>
 
@@ -79,6 +80,8 @@ TEST(Win32Windows, OtherVisibleTitledUnownedWindowsGetTheirPlacesBackAndNoOthers
     HWND untitled = windows.make(L"", 60, 260);
     HWND owned = windows.make(L"zt owned", 260, 270, first);
     HWND hidden = windows.make(L"zt hidden", 80, 300, nullptr, false);
+    HWND maximized = windows.make(L"zt maximized", 20, 20);
+    ShowWindow(maximized, SW_MAXIMIZE);
     HWND active = windows.make(L"zt active", 300, 320);
     SetActiveWindow(active);
     TestWindows::pump();
@@ -89,6 +92,8 @@ TEST(Win32Windows, OtherVisibleTitledUnownedWindowsGetTheirPlacesBackAndNoOthers
         moveTo(window, 500, 400);
     zt_platform::restoreOtherWindows();
     TestWindows::pump();
+    EXPECT_EQ(GetActiveWindow(), active) << "putting a window back must not give it the focus";
+    EXPECT_TRUE(IsZoomed(maximized));
 
     EXPECT_EQ(placedAt(first).x, 40);
     EXPECT_EQ(placedAt(first).y, 50);
