@@ -16,6 +16,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -83,10 +84,15 @@ TEST(GameFrame, TheFirstFramesLookAsTheReadmeScreenshot) {
     setupSprites(game, window, [&](const char* text) { alerts.emplace_back(text); });
     EXPECT_TRUE(alerts.empty()) << alerts.front();
 
+    // A loaded machine may take seconds over the first GL frame; a few frames more let the
+    // camera settle behind the sphere as it does in the running game.
     GameKeyScript keys;
-    for (int frame = 0; frame < 5 && window.update(); ++frame) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    int framesDrawn = 0;
+    while (framesDrawn < 5 && std::chrono::steady_clock::now() < giveUp && window.update()) {
         keys.next("");
         frameStep(game, keys);
+        if (window.widget().wasDrawn()) ++framesDrawn;
     }
     ASSERT_TRUE(window.widget().wasDrawn());
 
