@@ -234,33 +234,44 @@ protected:
 
 } // namespace
 
-TEST_F(WindowsFontFolder, TheGamesFontPathFindsItsFileOrAnotherJapaneseFontInThisSystemsFolder) {
-    // A name no system has, so that only the moved Fonts folder can answer.
-    const std::string wanted = "C:/WINDOWS/Fonts/ZtTestFont.ttc";
+TEST_F(WindowsFontFolder, AMissingJapaneseFontOfWindowsIsStoodInForByAnotherOfThisSystemsFolder) {
+    // A Japanese font Windows ships, and one no system has, so that only the moved Fonts folder
+    // can answer.
+    const std::string wanted = "C:/WINDOWS/Fonts/yumin.ttf";
+    const std::string unknown = "C:/WINDOWS/Fonts/ZtTestFont.ttc";
     FontBytes latin;
     latin.codePages = LATIN_CODE_PAGES;
 
     font("aaa.ttf", face(latin));
     EXPECT_EQ(resolved(wanted), "") << "no Japanese font: a path that opens nothing";
-    EXPECT_EQ(resolved("D:/fonts/ZtTestFont.ttc"), "D:/fonts/ZtTestFont.ttc")
-        << "another folder's path stays as it is";
 
     const std::string any = font("zzz.otf", face(FontBytes()));
     font("bbb.fon", face(FontBytes()));
     EXPECT_EQ(resolved(wanted), any) << "any Japanese font of the folder";
+    EXPECT_EQ(resolved(unknown), "") << "only a Japanese font is stood in for by one";
 
     const std::string gothic = font("msgothic.ttc", collection(FontBytes()));
     EXPECT_EQ(resolved(wanted), gothic) << "one that comes with Windows first";
     const std::string meiryo = font("meiryo.ttc", collection(FontBytes()));
     EXPECT_EQ(resolved(wanted), meiryo) << "and Meiryo before the others";
 
-    const std::string same = font("ZtTestFont.ttc", face(latin));
+    const std::string same = font("yumin.ttf", face(latin));
     EXPECT_EQ(resolved(wanted), same) << "the file of the name asked for, whatever it holds";
-    EXPECT_EQ(resolved("C:\\WINDOWS\\Fonts\\ZtTestFont.ttc"), same);
+    EXPECT_EQ(resolved("c:\\windows\\FONTS\\yumin.ttf"), same);
+    const std::string other = font("ZtTestFont.ttc", face(latin));
+    EXPECT_EQ(resolved(unknown), other);
+}
 
-    EXPECT_EQ(resolved(any), any) << "a path that exists stays";
-    EXPECT_EQ(zt_platform::resolveFontPath("Fonts/ZtTestFont.ttc"), "Fonts/ZtTestFont.ttc")
-        << "a relative path stays";
+TEST_F(WindowsFontFolder, OtherPathsStayAsTheyAreUnlessTheyNameNoFile) {
+    const std::string any = font("zzz.otf", face(FontBytes()));
+    font("meiryo.ttc", face(FontBytes()));
+    EXPECT_EQ(resolved(any), any) << "a file that exists";
+    EXPECT_EQ(resolved("D:/fonts/meiryo.ttc"), "D:/fonts/meiryo.ttc") << "another folder";
+    EXPECT_EQ(resolved("Fonts/meiryo.ttc"), "Fonts/meiryo.ttc") << "a relative path";
+    EXPECT_EQ(resolved(folder.string()), "") << "a folder";
+    EXPECT_EQ(resolved("NUL"), "") << "a device";
+    // A subfolder of Fonts is no Fonts folder.
+    EXPECT_EQ(resolved("C:/WINDOWS/Fonts/sub/meiryo.ttc"), "C:/WINDOWS/Fonts/sub/meiryo.ttc");
 }
 
 TEST_F(WindowsFontFolder, TheGamesFontIsLookedForInThisSystemsFolderOnly) {
@@ -270,9 +281,6 @@ TEST_F(WindowsFontFolder, TheGamesFontIsLookedForInThisSystemsFolderOnly) {
     EXPECT_EQ(resolved("c:\\windows\\fonts\\msgothic.ttc"), "");
     SetEnvironmentVariableA("WINDIR", (folder / "nowhere").string().c_str());
     EXPECT_EQ(resolved("C:/WINDOWS/Fonts/Meiryo.ttc"), "");
-    // A subfolder of Fonts is no Fonts folder.
-    EXPECT_EQ(resolved("C:/WINDOWS/Fonts/sub/ZtTestFont.ttc"),
-              "C:/WINDOWS/Fonts/sub/ZtTestFont.ttc");
 }
 
 TEST(WindowsFontFamily, TheJapaneseFamilyIsOneFltkCanNameAndNotAVerticalOne) {

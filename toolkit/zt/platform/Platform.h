@@ -83,8 +83,9 @@ KeyReading threadKeyState(int fltkKey);
 // A font file path that can be opened here: `path` itself when it exists; for an absolute path
 // into a font folder that does not exist here (such as a Windows font folder), the installed
 // font that best matches its family name for Japanese text; otherwise `path` unchanged. On
-// Windows a path into a Windows Fonts folder stands for this system's own (%WINDIR%\Fonts), and
-// gives an empty path, which opens nothing, when that holds neither the file nor a Japanese font.
+// Windows a path straight inside a Windows Fonts folder stands for this system's own
+// (%WINDIR%\Fonts) whether or not it names a file as written; a missing Japanese font Windows
+// ships is stood in for by another Japanese font of that folder, and with none the path is empty.
 std::string resolveFontPath(const std::string& path);
 // The family name of an installed font that has Japanese glyphs, for the window system's own
 // widgets; empty when there is none.

@@ -224,9 +224,14 @@ int virtualKey(int fltkKey) {
 
 // ---- fonts -----------------------------------------------------------------------
 
-// Japanese fonts that come with Windows, best first.
+// Japanese fonts that come with Windows, best first: the stand-ins for one that is missing.
 const char* const ZT_WINDOWS_JAPANESE_FONTS[] = {"meiryo.ttc", "YuGothM.ttc", "YuGothR.ttc",
                                                  "msgothic.ttc"};
+// The file names, without extension, of the Japanese fonts Windows has shipped; another missing
+// font is not stood in for by a Japanese one.
+const char* const ZT_WINDOWS_JAPANESE_STEMS[] = {"meiryo",  "meiryob", "msgothic", "msmincho",
+                                                 "yugothm", "yugothb", "yugothl",  "yugothr",
+                                                 "yumin",   "yuminl",  "yumindb"};
 // A Fonts folder is searched this far for any other Japanese font.
 const std::size_t ZT_MAX_FONT_FOLDER_ENTRIES = 4096;
 // Families named by FLTK's font calls must be plain ASCII: FLTK passes them on as ANSI text.
@@ -298,6 +303,23 @@ std::string windowsFontName(const std::string& path) {
     }
     const std::string name = path.substr(2 + folder.size());
     return name.find_first_of("\\/") == std::string::npos ? name : std::string();
+}
+
+bool isJapaneseWindowsFont(const std::string& file) {
+    std::string stem = file.substr(0, file.rfind('.'));
+    for (char& c : stem)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* known : ZT_WINDOWS_JAPANESE_STEMS)
+        if (stem == known) return true;
+    return false;
+}
+
+// Whether anything at all, a file or not, is found at `path`.
+bool namesSomething(const std::string& path) {
+    std::wstring wide;
+    if (isDevicePath(path)) return true;
+    return !path.empty() && toWide(path, wide) &&
+           GetFileAttributesW(wide.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 // A Japanese font of the Fonts folder `fonts` (with its trailing separator): one that comes with
@@ -512,19 +534,19 @@ KeyReading threadKeyState(int fltkKey) {
 // ---- fonts -----------------------------------------------------------------------
 
 std::string resolveFontPath(const std::string& path) {
-    const std::string windows = windowsFolder();
-    const std::string fonts = windows.empty()
-                                  ? std::string()
-                                  : windows + (isSeparator(windows.back()) ? "" : "\\") + "Fonts\\";
-    // A path into a Windows Fonts folder means this system's own, which is not always on C:.
     const std::string name = windowsFontName(path);
-    if (!name.empty()) {
-        if (!fonts.empty() && fileExists(fonts + name)) return fonts + name;
-        return japaneseFontIn(fonts);
+    if (name.empty()) {
+        if (fileExists(path)) return path;
+        // A folder, a pipe or a device would block the font reader or feed it without end.
+        return namesSomething(path) ? std::string() : path;
     }
-    if (fileExists(path) || !isAbsolute(path)) return path;
-    const std::string japanese = japaneseFontIn(fonts);
-    return japanese.empty() ? path : japanese;
+    // A path into a Windows Fonts folder means this system's own, which is not always on C:.
+    const std::string windows = windowsFolder();
+    if (windows.empty()) return {};
+    const std::string fonts = windows + (isSeparator(windows.back()) ? "" : "\\") + "Fonts\\";
+    if (fileExists(fonts + name)) return fonts + name;
+    if (namesSomething(fonts + name) || !isJapaneseWindowsFont(name)) return {};
+    return japaneseFontIn(fonts);
 }
 
 std::string japaneseFontFamily() {
