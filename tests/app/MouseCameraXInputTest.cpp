@@ -58,8 +58,7 @@ protected:
     // Moves the pointer to widget pixel (x, y) and runs updates until a mouse camera step has
     // seen it there.
     bool moveTo(int x, int y) {
-        run("xdotool mousemove --window " + zt_input_test::xid(game.window()) + " " +
-            std::to_string(x) + " " + std::to_string(y));
+        run(zt_input_test::pointerTo(game.window(), x, y));
         return updateUntil(game, [&] {
             int px = 0, py = 0;
             game.widget().mousePosition(px, py, false);

@@ -4,6 +4,7 @@
 
 #include "support/AudioFixtures.h"
 #include "support/FreshProcess.h"
+#include "support/HostShell.h"
 #include <zt/base/ErrorService.h>
 #include <zt/scene/Model.h>
 
@@ -85,7 +86,7 @@ TEST_F(AudioDevice, SoundNeedingASourceAfterTheDeviceClosedOpensItAgain) {
 TEST_F(AudioDevice, DestroyingAPlayingSoundDeletesItsSourceAndBuffers) {
     ZT_RUN_IN_FRESH_PROCESS();
     // OpenAL Soft warns about every source and buffer still alive when the device closes.
-    setenv("ALSOFT_LOGLEVEL", "2", 1);
+    zt_test::setEnvironment("ALSOFT_LOGLEVEL", "2");
     std::string ogg = folder + "/music.ogg";
     ASSERT_TRUE(
         encodeOgg(ogg, 1, 22050, 44100, [](int, long f) { return (f % 40 < 20) ? 0.2f : -0.2f; }));
@@ -114,8 +115,8 @@ TEST_F(AudioDevice, WithoutAnyDeviceEverySoundStaysSilent) {
     // The wave backend refuses to open without a file name, and it is the only one allowed.
     std::string conf = folder + "/alsoft.conf";
     std::ofstream(conf) << "[wave]\nfile =\n";
-    setenv("ALSOFT_CONF", conf.c_str(), 1);
-    setenv("ALSOFT_DRIVERS", "wave", 1);
+    zt_test::setEnvironment("ALSOFT_CONF", conf);
+    zt_test::setEnvironment("ALSOFT_DRIVERS", "wave");
     std::string ogg = folder + "/music.ogg";
     ASSERT_TRUE(encodeOgg(ogg, 2, 44100, 44100 * 3,
                           [](int, long f) { return (f % 40 < 20) ? 0.2f : -0.2f; }));

@@ -7,8 +7,10 @@
 #include <AL/al.h>
 #include <gtest/gtest.h>
 #include <ogg/ogg.h>
-#include <sys/resource.h>
 #include <vorbis/vorbisfile.h>
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
 
 #include <chrono>
 #include <cmath>
@@ -216,6 +218,10 @@ TEST_F(AudioBufferFiles, WavDataBeyondTheCeilingIsNeitherReadNorAllocated) {
 TEST_F(AudioBufferFiles, OversizedDataSizeIsNotAllocated) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the address sanitizer reserves more address space than the limit allows";
+#elif defined(_WIN32)
+    GTEST_SKIP() << "Linux only: Windows has no address-space limit a process can set on itself "
+                    "(Wine does not enforce job memory limits), and without one a 4 GB request "
+                    "may simply succeed; the size check is shared code";
 #else
     // With the ceiling raised, a size field claiming 4 GB of a small file is read only as far
     // as the file goes: four gigabytes of address space are out of reach and not asked for.

@@ -6,6 +6,7 @@
 
 #include "support/AudioFixtures.h"
 #include "support/FreshProcess.h"
+#include "support/HostShell.h"
 #include <zt/math/Vector.h>
 
 #include <AL/al.h>
@@ -111,7 +112,7 @@ protected:
 TEST_P(AudioTeardown, LeavesNoSourceBufferOrOpenDevice) {
     ZT_RUN_IN_FRESH_PROCESS();
     // OpenAL Soft names every source and buffer still alive when its device closes.
-    setenv("ALSOFT_LOGLEVEL", "2", 1);
+    zt_test::setEnvironment("ALSOFT_LOGLEVEL", "2");
     testing::internal::CaptureStderr();
     {
         auto sounds = std::make_unique<GameSounds>();

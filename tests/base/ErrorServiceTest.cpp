@@ -1,5 +1,7 @@
 #include <zt/base/ErrorService.h>
 
+#include "support/HostShell.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -7,8 +9,6 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-
-#include <unistd.h>
 
 using testing::internal::CaptureStderr;
 using testing::internal::CaptureStdout;
@@ -150,13 +150,13 @@ TEST_F(ErrorServiceTest, FormattedReportsAreCutAt1023Characters) {
 }
 
 TEST_F(ErrorServiceTest, FileModeAppendsToTheOpenLogAndIsSilentWithout) {
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("zt_report_" + std::to_string(::getpid()));
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                      ("zt_report_" + std::to_string(zt_test::processId()));
     std::filesystem::create_directories(dir);
     const std::filesystem::path log = dir / "errors.log";
     { std::ofstream(log) << "earlier\n"; }
     setReportMode(REPORT_FILE);
-    ASSERT_TRUE(openReportFile(log.c_str()));
+    ASSERT_TRUE(openReportFile(log.string().c_str()));
     reportError("zt_MatrixAdmin", "setScale", 1, "Zero Scale Error.");
     reportMessage("two");
     EXPECT_TRUE(pendingReports().empty());
@@ -165,7 +165,7 @@ TEST_F(ErrorServiceTest, FileModeAppendsToTheOpenLogAndIsSilentWithout) {
     // A file that cannot be opened closes the old one and leaves the mode silent.
     CaptureStderr();
     CaptureStdout();
-    EXPECT_FALSE(openReportFile((dir / "missing" / "errors.log").c_str()));
+    EXPECT_FALSE(openReportFile((dir / "missing" / "errors.log").string().c_str()));
     reportMessage("lost");
     EXPECT_EQ(GetCapturedStderr() + GetCapturedStdout(), "");
     EXPECT_TRUE(pendingReports().empty());

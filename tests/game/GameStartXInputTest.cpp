@@ -3,6 +3,7 @@
 #include "support/DisplayPolicy.h"
 #include "support/FrameWait.h"
 #include "support/GameProcess.h"
+#include "support/HostShell.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +11,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-
-#include <unistd.h>
 
 using namespace zt_game_test;
 
@@ -28,7 +27,7 @@ bool isBackground(const Rgb& p) {
 TEST(GameStart, OpensItsWindowDrawsTheBackgroundAndEndsWithZeroOnEscape) {
     ZT_NEED_DISPLAY();
     const std::filesystem::path folder = std::filesystem::temp_directory_path();
-    const std::string tag = "zt_game_start_" + std::to_string(getpid());
+    const std::string tag = "zt_game_start_" + std::to_string(zt_test::processId());
     GameProcess game(ZT_GAME_PATH, {}, (folder / (tag + ".log")).string());
     ASSERT_TRUE(game.started());
 
@@ -39,17 +38,21 @@ TEST(GameStart, OpensItsWindowDrawsTheBackgroundAndEndsWithZeroOnEscape) {
     // first frame to be on the screen.
     const std::string shotPath = (folder / (tag + ".png")).string();
     Screenshot shot;
-    zt_test::waitForFrame([&] { return !shot.empty() && isBackground(shot.at(790, 10)); },
-                          [&] { shot = grabWindow(id, shotPath); });
+    if (zt_game_test::screenShowsGlWidgets())
+        zt_test::waitForFrame([&] { return !shot.empty() && isBackground(shot.at(790, 10)); },
+                              [&] { shot = grabWindow(id, shotPath); });
     std::filesystem::remove(shotPath);
     ASSERT_FALSE(shot.empty());
     EXPECT_EQ(shot.width, 800);
     EXPECT_EQ(shot.height, 600);
-    const Rgb sky = shot.at(790, 10);
-    EXPECT_TRUE(isBackground(sky)) << sky.r << "," << sky.g << "," << sky.b;
+    if (zt_game_test::screenShowsGlWidgets()) {
+        const Rgb sky = shot.at(790, 10);
+        EXPECT_TRUE(isBackground(sky)) << sky.r << "," << sky.g << "," << sky.b;
+    }
 
     focus(id);
     run("xdotool key --clearmodifiers Escape");
     EXPECT_EQ(game.waitForExit(std::chrono::seconds(5)), 0);
-    std::filesystem::remove(folder / (tag + ".log"));
+    std::error_code error;
+    std::filesystem::remove(folder / (tag + ".log"), error);
 }

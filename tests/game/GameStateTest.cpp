@@ -7,8 +7,10 @@
 
 #include "support/AudioFixtures.h"
 #include "support/Expect.h"
+#include "support/FontEnvironment.h"
 #include "support/FreshProcess.h"
 #include "support/GameKeyScript.h"
+#include "support/HostShell.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -96,6 +99,7 @@ protected:
         std::filesystem::current_path(folder);
     }
     void TearDown() override {
+        openGame.reset();
         std::filesystem::current_path(previous);
         std::filesystem::remove_all(folder);
     }
@@ -145,7 +149,9 @@ protected:
     std::filesystem::path previous;
     std::string folder;
     std::vector<std::string> alerts;
-    GameState game;
+    // Closed before the folder goes: Windows does not remove a file that is still open.
+    std::optional<GameState> openGame{std::in_place};
+    GameState& game = *openGame;
     GameKeyScript keys;
 };
 

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int SIZE = 128;
+constexpr int WINDOW_SIZE = 128;
 
 // Expected channel values are worked out by hand and allowed 2 steps of rounding.
 void expectPixel(const RenderPixel& p, int r, int g, int b, const char* where) {
@@ -28,7 +28,7 @@ void expectPixel(const RenderPixel& p, int r, int g, int b, const char* where) {
 // Pixel column or row whose centre lies nearest to world coordinate v under the fixture's
 // one-unit-one-pixel orthographic view.
 int pixelAt(double v) {
-    return static_cast<int>(v + SIZE / 2.0);
+    return static_cast<int>(v + WINDOW_SIZE / 2.0);
 }
 
 zt_Material flatMaterial(double r, double g, double b) {
@@ -49,8 +49,9 @@ protected:
     }
 
     zt_Scene scene;
-    zt_Ortho ortho{-SIZE / 2.0, SIZE / 2.0, -SIZE / 2.0, SIZE / 2.0, 1.0, 1000.0};
-    RenderWindow window{SIZE, SIZE};
+    zt_Ortho ortho{
+        -WINDOW_SIZE / 2.0, WINDOW_SIZE / 2.0, -WINDOW_SIZE / 2.0, WINDOW_SIZE / 2.0, 1.0, 1000.0};
+    RenderWindow window{WINDOW_SIZE, WINDOW_SIZE};
 };
 
 } // namespace

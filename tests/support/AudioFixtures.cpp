@@ -1,4 +1,5 @@
 #include "AudioFixtures.h"
+#include "HostShell.h"
 
 #include "OggEncoder.h"
 
@@ -33,8 +34,8 @@ void captureTo(const std::string& folder, const std::string& wavePath) {
     out << "channels = stereo\nsample-type = int16\nfrequency = " << CAPTURE_RATE
         << "\nhrtf = false\n\n[wave]\nfile = " << wavePath << "\n";
     out.close();
-    setenv("ALSOFT_CONF", conf.c_str(), 1);
-    setenv("ALSOFT_DRIVERS", "wave", 1);
+    zt_test::setEnvironment("ALSOFT_CONF", conf);
+    zt_test::setEnvironment("ALSOFT_DRIVERS", "wave");
 }
 
 long fileBytes(const std::string& path) {

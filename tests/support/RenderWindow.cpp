@@ -1,4 +1,5 @@
 #include "RenderWindow.h"
+#include "HostShell.h"
 
 #include "FrameWait.h"
 
@@ -42,7 +43,8 @@ constexpr int SCREEN_Y = 200;
 RenderWindow::RenderWindow(int width, int height)
     : top(std::make_unique<Fl_Window>(SCREEN_X, SCREEN_Y, width, height, "render test")) {
     // Many test processes draw at once; one rasteriser thread each keeps them from starving.
-    setenv("LP_NUM_THREADS", "1", 0);
+    // (Under Wine, Mesa reads the Unix environment, which the scripts set.)
+    if (!std::getenv("LP_NUM_THREADS")) zt_test::setEnvironment("LP_NUM_THREADS", "1");
     gl = new Widget(width, height, *this);
     top->end();
 }

@@ -1,9 +1,12 @@
 #include "InputState_internal.h"
 
+#include <zt/platform/Platform.h>
+
 #include <FL/Fl.H>
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <set>
 #include <utility>
 #include <vector>
@@ -34,16 +37,63 @@ Record& record() {
     return state;
 }
 
+zt_platform::KeyReading systemReading(int key) {
+    return zt_platform::threadKeyState(key);
+}
+
+bool isShift(int key) {
+    return key == FL_Shift_L || key == FL_Shift_R;
+}
+
+// Whether the system's keyboard state tells the two Shift keys apart. Windows sends both as one
+// key, which FLTK calls the left one.
+bool systemKnowsShiftSides() {
+    return systemReading(FL_Shift_L) != zt_platform::KeyReading::unknown &&
+           systemReading(FL_Shift_R) != zt_platform::KeyReading::unknown;
+}
+
+// The key a key press is for: FLTK's key, or for a Shift key the one side the system has down
+// that was not down before; FLTK's key where that leaves a doubt.
+int pressedKey(const std::set<int>& keysDown) {
+    const int key = Fl::event_key();
+    if (!isShift(key) || !systemKnowsShiftSides()) return key;
+    int pressed = 0, candidates = 0;
+    for (const int side : {FL_Shift_L, FL_Shift_R}) {
+        if (systemReading(side) == zt_platform::KeyReading::down && !keysDown.count(side)) {
+            pressed = side;
+            ++candidates;
+        }
+    }
+    if (candidates == 1) return pressed;
+    // A repeat of a Shift key already down.
+    if (candidates == 0) return 0;
+    return key;
+}
+
+// Drops the keys that the system's keyboard state has up. Windows sends no release for the
+// first of two Shift keys let go, and keys released while its window menu has the keyboard
+// never reach the window.
+void dropReleasedKeys(std::set<int>& keysDown) {
+    for (auto key = keysDown.begin(); key != keysDown.end();)
+        key = systemReading(*key) == zt_platform::KeyReading::up ? keysDown.erase(key)
+                                                                 : std::next(key);
+}
+
 void note(int event) {
     Record& state = record();
     switch (event) {
     case FL_KEYDOWN:
         // With the focus elsewhere a key can still arrive through a keyboard grab that is about
         // to end; its release would then go to another program and leave the key stuck.
-        if (Fl::focus()) state.keysDown.insert(Fl::event_key());
+        if (Fl::focus()) {
+            const int key = pressedKey(state.keysDown);
+            if (key != 0) state.keysDown.insert(key);
+        }
         break;
     case FL_KEYUP:
-        state.keysDown.erase(Fl::event_key());
+        // Which Shift key went up only the system's state tells.
+        if (!isShift(Fl::event_key()) || !systemKnowsShiftSides())
+            state.keysDown.erase(Fl::event_key());
         break;
     case FL_UNFOCUS:
         // Releases made while another program has the keyboard never reach this one.
@@ -66,6 +116,16 @@ void note(int event) {
     default:
         break;
     }
+    dropReleasedKeys(state.keysDown);
+}
+
+// Whether the event releases a key that, left unclaimed, puts a Windows window into the keyboard
+// mode of its window menu: the program would stand still inside event processing and its keys
+// would go to the menu until Alt, Escape or a click ended it. Elsewhere the claim changes nothing.
+bool opensWindowMenu(int event) {
+    if (event != FL_KEYUP) return false;
+    const int key = Fl::event_key();
+    return key == FL_Alt_L || key == FL_Alt_R || key == FL_F + 10;
 }
 
 // The record's dispatch function at `level` is the one it installs in front of chain[level];
@@ -85,7 +145,8 @@ int dispatchAt(int level, int event, Fl_Window* window) {
     state.inLaterFunction = level > 0;
     const int handled = next ? next(event, window) : Fl::handle_(event, window);
     state.inLaterFunction = wasInLater;
-    return handled;
+    // Claimed once, by the outermost call, whatever the functions behind it answered.
+    return !wasInLater && opensWindowMenu(event) ? 1 : handled;
 }
 
 template <int LEVEL> int dispatchFrom(int event, Fl_Window* window) {

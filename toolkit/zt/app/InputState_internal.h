@@ -11,8 +11,9 @@ public:
     // dispatched before that are not recorded. Putting back the function it replaced removes it.
     static void install();
     // Whether the key with this FLTK key value went down while the program held the keyboard
-    // focus and has neither gone up nor seen the program lose the focus since; with the focus
-    // elsewhere every key is up.
+    // focus and has neither gone up (by its release event, or, at any later event, in the
+    // system's own keyboard state where it keeps one) nor seen the program lose the focus since;
+    // with the focus elsewhere every key is up.
     static bool keyDown(int fltkKey);
     // Vertical wheel notches since the last call, positive towards the user; resets to 0.
     static int takeWheelDelta();

@@ -228,18 +228,46 @@ bool screenSize(int& width, int& height) {
     return true;
 }
 
-bool enterFullScreenMode(int width, int height, int& modeWidth, int& modeHeight) {
-    // Changing the X display mode would move and resize every other program's windows, so the
-    // desktop's mode is the only one offered.
-    int screenWidth = 0, screenHeight = 0;
-    if (!screenSize(screenWidth, screenHeight)) return false;
-    if (width < 0 || height < 0 || screenWidth < width || screenHeight < height) return false;
-    modeWidth = screenWidth;
-    modeHeight = screenHeight;
+bool currentDisplayMode(DisplayMode& mode) {
+    Display* display = queryDisplay();
+    if (!display) return false;
+    const int screen = DefaultScreen(display);
+    mode.width = DisplayWidth(display, screen);
+    mode.height = DisplayHeight(display, screen);
+    mode.bitsPerPixel = DefaultDepth(display, screen);
+    mode.refreshRate = 0;
     return true;
 }
 
-void leaveFullScreenMode() {}
+bool displayModeAt(int index, DisplayMode& mode) {
+    // Changing the X display mode would move and resize every other program's windows, so the
+    // desktop's mode is the only one offered.
+    return index == 0 && currentDisplayMode(mode);
+}
+
+bool changeDisplayMode(const DisplayMode& mode) {
+    DisplayMode current;
+    return currentDisplayMode(current) && mode.width == current.width &&
+           mode.height == current.height && mode.bitsPerPixel == current.bitsPerPixel;
+}
+
+void restoreDisplayMode() {}
+
+void keepActiveWindowOnTop(bool) {}
+
+// The desktop's mode never changes here, so no other window is moved.
+void recordOtherWindows() {}
+void restoreOtherWindows() {}
+
+bool showMessageBox(const std::string&, const std::string&) {
+    return false;
+}
+
+KeyReading threadKeyState(int) {
+    // X keeps no per-client keyboard state in step with the events taken; a keymap query would
+    // read the keys of every program on the display.
+    return KeyReading::unknown;
+}
 
 std::string japaneseFontFamily() {
     if (!FcInit()) return std::string();
