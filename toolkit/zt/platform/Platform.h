@@ -86,9 +86,9 @@ KeyReading threadKeyState(int fltkKey);
 // a font Windows ships becomes the installed font that fontconfig finds best for that font's
 // family and that covers its language (Meiryo.ttc: a Japanese font); with none installed, and
 // for any other missing path, `path` comes back unchanged, so opening it fails.
-// On Windows a path straight inside a Windows Fonts folder stands for this system's own
-// (%WINDIR%\Fonts) whether or not it names a file as written; a missing Japanese font Windows
-// ships is stood in for by another Japanese font of that folder, and with none the path is empty.
+// On Windows a path straight inside a Windows Fonts folder stands for this system's own (the
+// Fonts folder of %WINDIR%) whether or not it names a file as written; a missing Japanese font
+// Windows ships is stood in for by another Japanese font of that folder; with none, empty.
 std::string resolveFontPath(const std::string& path);
 // The family name of an installed font that has Japanese glyphs, for the window system's own
 // widgets; empty when there is none.
