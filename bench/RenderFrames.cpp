@@ -5,6 +5,7 @@
 // with its state set once (the same per-pixel state as the engine's). Prints frames per second,
 // processor time per frame and the ratio.
 //   bench_RenderFrames [seconds per side, default 5]   (needs DISPLAY; LP_NUM_THREADS=1 steadies)
+#include "FrameSlices.h"
 #include <zt/app/Window.h>
 #include <zt/material/Material.h>
 #include <zt/scene/Light.h>
@@ -12,19 +13,12 @@
 #include <zt/scene/Scene.h>
 #include <zt/shape/IndexFaceSet.h>
 
-#include <FL/Fl.H>
-#include <FL/Fl_Gl_Window.H>
-#include <FL/Fl_Window.H>
 #include <FL/gl.h>
 #include <GL/glu.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
-#include <functional>
-#include <memory>
 #include <vector>
 
 namespace {
@@ -32,52 +26,6 @@ namespace {
 constexpr int WIDTH = 800;
 constexpr int HEIGHT = 600;
 constexpr int BLOCKS = 10;
-
-struct Figures {
-    double fps = 0.0;
-    double cpuMsPerFrame = 0.0;
-};
-
-// Shows the GL window, lets it settle, then redraws it back to back for `seconds`.
-Figures measure(Fl_Window& top, Fl_Gl_Window& gl, const int& frames, double seconds) {
-    top.show();
-    gl.show();
-    const auto settleEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
-    while (std::chrono::steady_clock::now() < settleEnd) {
-        gl.redraw();
-        Fl::check();
-    }
-    const int startFrames = frames;
-    const std::clock_t cpuStart = std::clock();
-    const auto start = std::chrono::steady_clock::now();
-    const auto end = start + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < end) {
-        gl.redraw();
-        Fl::check();
-    }
-    const double wall =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const double cpu = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
-    const int drawn = frames - startFrames;
-    top.hide();
-    Fl::check();
-    Figures f;
-    if (drawn > 0) {
-        f.fps = drawn / wall;
-        f.cpuMsPerFrame = cpu * 1000.0 / drawn;
-    }
-    return f;
-}
-
-// The toolkit's widget, counting its frames.
-class CountingWindow : public zt_Window {
-public:
-    using zt_Window::zt_Window;
-    int frames = 0;
-
-protected:
-    void afterFrame() override { ++frames; }
-};
 
 // The game's scene as the game builds it.
 struct GameScene {
@@ -140,35 +88,17 @@ struct BareMesh {
     std::vector<int32_t> indices;
     GLenum primitive = GL_TRIANGLES;
     float x = 0.0f, y = 0.0f, z = 0.0f;
-    float ambient[4], diffuse[4], specular[4], emission[4];
-    float shininess = 0.0f;
+    BareMaterial material;
 };
-
-void copyColor(float* to, const zt_Color& c) {
-    to[0] = c.getR();
-    to[1] = c.getG();
-    to[2] = c.getB();
-    to[3] = c.getA();
-}
 
 BareMesh bareOf(zt_IndexFaceSet& mesh, const zt_Model& model) {
     mesh.updateVertexNormals();
-    BareMesh b;
-    b.positions = mesh.getPositions();
-    b.normals = mesh.getVertexNormals();
-    b.indices = mesh.getIndices();
-    b.primitive = mesh.getFaceType() == FACE_QUAD ? GL_QUADS : GL_TRIANGLES;
     const zt_HVector p = model.getPosition();
-    b.x = float(p.x);
-    b.y = float(p.y);
-    b.z = float(p.z);
-    const zt_Material& m = *model.getInheritedMaterial();
-    copyColor(b.ambient, *m.getAmbient());
-    copyColor(b.diffuse, *m.getDiffuse());
-    copyColor(b.specular, *m.getSpecular());
-    copyColor(b.emission, *m.getEmission());
-    b.shininess = m.getShininess();
-    return b;
+    const GLenum primitive = mesh.getFaceType() == FACE_QUAD ? GL_QUADS : GL_TRIANGLES;
+    return BareMesh{mesh.getPositions(), mesh.getVertexNormals(),
+                    mesh.getIndices(),   primitive,
+                    float(p.x),          float(p.y),
+                    float(p.z),          BareMaterial(*model.getInheritedMaterial())};
 }
 
 // The same picture with plain GL: state set once per context, arrays built before the run.
@@ -217,11 +147,11 @@ protected:
         for (const BareMesh& m : meshes) {
             glPushMatrix();
             glTranslatef(m.x, m.y, m.z);
-            glMaterialfv(GL_FRONT, GL_AMBIENT, m.ambient);
-            glMaterialfv(GL_FRONT, GL_DIFFUSE, m.diffuse);
-            glMaterialfv(GL_FRONT, GL_SPECULAR, m.specular);
-            glMaterialfv(GL_FRONT, GL_EMISSION, m.emission);
-            glMaterialf(GL_FRONT, GL_SHININESS, m.shininess);
+            glMaterialfv(GL_FRONT, GL_AMBIENT, m.material.ambient);
+            glMaterialfv(GL_FRONT, GL_DIFFUSE, m.material.diffuse);
+            glMaterialfv(GL_FRONT, GL_SPECULAR, m.material.specular);
+            glMaterialfv(GL_FRONT, GL_EMISSION, m.material.emission);
+            glMaterialf(GL_FRONT, GL_SHININESS, m.material.shininess);
             glVertexPointer(3, GL_FLOAT, 0, m.positions.data());
             glNormalPointer(GL_FLOAT, 0, m.normals.data());
             glDrawElements(m.primitive, GLsizei(m.indices.size()), GL_UNSIGNED_INT,
@@ -245,13 +175,6 @@ Figures runBare(GameScene& game, double seconds) {
     auto* gl = new BareWindow(std::move(meshes));
     top.end();
     return measure(top, *gl, gl->frames, seconds);
-}
-
-// The slice with the median frame rate.
-Figures median(std::vector<Figures> runs) {
-    std::sort(runs.begin(), runs.end(),
-              [](const Figures& a, const Figures& b) { return a.fps < b.fps; });
-    return runs[runs.size() / 2];
 }
 
 void print(const char* name, const Figures& f, const Figures& bare) {

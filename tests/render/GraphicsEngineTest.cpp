@@ -13,6 +13,9 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -256,4 +259,117 @@ TEST(EngineProjectionTest, AnUnchangedSceneDoesNotLoadTheProjectionAgain) {
     scene.setProjection(&wide);
     ASSERT_TRUE(window.drawFrame(read));
     EXPECT_DOUBLE_EQ(projection[11], -1.0);
+}
+
+namespace {
+
+// A 40 x 40 square in the plane z = 0, its front towards +z.
+void buildSquare(zt_IndexFaceSet& mesh) {
+    const std::vector<zt_Vector> positions = {
+        {-20, -20, 0}, {20, -20, 0}, {20, 20, 0}, {-20, 20, 0}};
+    const std::vector<std::vector<int32_t>> faces = {{1, 2, 3, 4}};
+    ASSERT_TRUE(mesh.buildMesh(&positions, &faces, nullptr));
+}
+
+} // namespace
+
+// GL's fog factor f at eye distance z: linear (end - z) / (end - start), exp e^(-density z),
+// exp2 e^(-(density z)^2), clamped to 0..1; the pixel is f * colour + (1 - f) * fog colour.
+// A red square without lights, blue fog, the square facing the eye so that z is its distance.
+TEST_F(EngineTest, FogKindsBlendTheFogColourByGLsFactor) {
+    zt_IndexFaceSet square;
+    buildSquare(square);
+    zt_Model model(&square);
+    model.setMaterial(flatMaterial(1.0, 0.0, 0.0));
+    scene.addModel(&model);
+    ASSERT_TRUE(scene.setFogColor(zt_Color(0.0, 0.0, 1.0)));
+    scene.setFogHint(FOG_HINT_NICEST);
+    struct Case {
+        int mode;
+        double start, end, density, distance;
+        int r, b;
+    };
+    const Case cases[] = {
+        // f = 150 / 200 = 0.75
+        {FOG_LINEAR, 100.0, 300.0, 0.0, 150.0, 191, 64},
+        // Beyond the end f = 0: the fog colour alone.
+        {FOG_LINEAR, 100.0, 300.0, 0.0, 350.0, 0, 255},
+        // Nearer than the start f = 1: no fog.
+        {FOG_LINEAR, 100.0, 300.0, 0.0, 50.0, 255, 0},
+        // f = e^-1 = 0.368
+        {FOG_EXP, 1.0, 5.0, 0.01, 100.0, 94, 161},
+        // f = e^-0.25 = 0.779
+        {FOG_EXP2, 1.0, 5.0, 0.01, 50.0, 199, 56},
+        // f = e^-(0.2^2) = 0.961 against e^-0.2 = 0.819 for exp at the same distance
+        {FOG_EXP2, 1.0, 5.0, 0.002, 100.0, 245, 10},
+        {FOG_NONE, 1.0, 5.0, 0.01, 100.0, 255, 0},
+    };
+    for (const Case& c : cases) {
+        scene.setFogMode(c.mode);
+        scene.setFogRange(c.start, c.end);
+        scene.setFogDensity(c.density);
+        model.glMoveTo(0.0, 0.0, -c.distance);
+        GLboolean fogOn = GL_FALSE;
+        ASSERT_TRUE(window.drawFrame([&] { fogOn = glIsEnabled(GL_FOG); }));
+        const std::string where =
+            "mode " + std::to_string(c.mode) + " at " + std::to_string(int(c.distance));
+        expectPixel(window.pixel(pixelAt(0.0), pixelAt(0.0)), c.r, 0, c.b, where.c_str());
+        EXPECT_EQ(fogOn != GL_FALSE, c.mode != FOG_NONE) << where;
+    }
+}
+
+namespace {
+
+// After it has been drawn, leaves GL in the state a careless hook would: flat shading, culling
+// off, outlines, no lighting, a glowing material and the vertex array pointing elsewhere.
+class CarelessModel : public zt_Model {
+public:
+    using zt_Model::zt_Model;
+    bool careless = false;
+
+protected:
+    void afterDraw() override {
+        if (!careless) return;
+        static const GLfloat elsewhere[3 * 64] = {};
+        static const GLfloat glow[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+        glShadeModel(GL_FLAT);
+        glDisable(GL_CULL_FACE);
+        glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+        glDisable(GL_LIGHTING);
+        glMaterialfv(GL_FRONT, GL_EMISSION, glow);
+        glDisableClientState(GL_NORMAL_ARRAY);
+        glVertexPointer(3, GL_FLOAT, 0, elsewhere);
+    }
+};
+
+} // namespace
+
+TEST_F(LitSphereTest, StateLeftByAModelsHooksDoesNotReachTheModelsAfterIt) {
+    scene.addModel(&lightModel);
+    zt_IndexFaceSet box;
+    box.generateBlock(16.0, 16.0, 16.0);
+    CarelessModel careless(&box);
+    careless.setMaterial(flatMaterial(1.0, 1.0, 0.0));
+    careless.glMoveTo(-50.0, 40.0, -200.0);
+    scene.removeModel(&sphere);
+    scene.addModel(&careless);
+    scene.addModel(&sphere);
+    // More models of the sphere's mesh and material, drawn like it one after another.
+    zt_Model more[3] = {zt_Model(&mesh), zt_Model(&mesh), zt_Model(&mesh)};
+    for (int i = 0; i < 3; ++i) {
+        more[i].setMaterial(*sphere.getMaterial());
+        more[i].setSmoothShading(true);
+        more[i].setScale(0.3);
+        more[i].glMoveTo(-40.0 + 40.0 * i, -45.0, -150.0);
+        scene.addModel(&more[i]);
+    }
+    ASSERT_TRUE(window.drawFrame());
+    const std::vector<unsigned char> tidy = window.frame();
+    careless.careless = true;
+    ASSERT_TRUE(window.drawFrame());
+    ASSERT_EQ(window.frame().size(), tidy.size());
+    int differing = 0;
+    for (std::size_t i = 0; i < tidy.size(); i += 4)
+        if (std::memcmp(&tidy[i], &window.frame()[i], 3) != 0) ++differing;
+    EXPECT_EQ(differing, 0);
 }

@@ -1,7 +1,7 @@
 #include <zt/render/FaceDraw.h>
 
 #include "ColorSource_internal.h"
-#include "MaterialState_internal.h"
+#include "DrawState_internal.h"
 #include <zt/scene/Model.h>
 #include <zt/shape/IndexFaceSet.h>
 
@@ -9,28 +9,19 @@
 
 namespace {
 
-void chooseSides(int drawMode) {
+zt_FaceSides sidesOf(int drawMode) {
     const bool faces = (drawMode & DRAW_FACES) != 0;
-    if (faces && (drawMode & DRAW_BOTH_FACES)) {
-        glDisable(GL_CULL_FACE);
-        glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-    } else if (faces && (drawMode & DRAW_BACK_FACES)) {
-        glCullFace(GL_FRONT);
-        glEnable(GL_CULL_FACE);
-        glPolygonMode(GL_BACK, GL_FILL);
-    } else {
-        glCullFace(GL_BACK);
-        glEnable(GL_CULL_FACE);
-        glPolygonMode(GL_FRONT, GL_FILL);
-    }
+    if (faces && (drawMode & DRAW_BOTH_FACES)) return FACE_SIDES_BOTH;
+    if (faces && (drawMode & DRAW_BACK_FACES)) return FACE_SIDES_BACK;
+    return FACE_SIDES_FRONT;
 }
 
 GLenum primitiveOf(const zt_IndexFaceSet& mesh) {
     return mesh.getFaceType() == FACE_QUAD ? GL_QUADS : GL_TRIANGLES;
 }
 
-void drawSmooth(zt_IndexFaceSet& mesh, bool arrayMode) {
-    glShadeModel(GL_SMOOTH);
+void drawSmooth(zt_IndexFaceSet& mesh, bool arrayMode, zt_DrawState& state) {
+    state.setShadeModel(GL_SMOOTH);
     mesh.updateVertexNormals();
     if (mesh.getFaceType() == FACE_NONE) return;
     const GLenum primitive = primitiveOf(mesh);
@@ -44,11 +35,7 @@ void drawSmooth(zt_IndexFaceSet& mesh, bool arrayMode) {
         indices.size() < static_cast<std::size_t>(faceCount * corners))
         return;
     if (arrayMode) {
-        glEnableClientState(GL_VERTEX_ARRAY);
-        glEnableClientState(GL_NORMAL_ARRAY);
-        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-        glVertexPointer(3, GL_FLOAT, 0, positions.data());
-        glNormalPointer(GL_FLOAT, 0, normals.data());
+        state.useFaceArrays(positions.data(), normals.data());
         glDrawElements(primitive, faceCount * corners, GL_UNSIGNED_INT, indices.data());
         return;
     }
@@ -80,8 +67,8 @@ void sendFlatFaces(const zt_IndexFaceSet& mesh, int first, int last) {
     glEnd();
 }
 
-void drawFlat(zt_IndexFaceSet& mesh) {
-    glShadeModel(GL_FLAT);
+void drawFlat(zt_IndexFaceSet& mesh, zt_DrawState& state) {
+    state.setShadeModel(GL_FLAT);
     mesh.updateFaceNormals();
     if (mesh.getFaceType() == FACE_NONE) return;
     sendFlatFaces(mesh, 0, mesh.getFaceCount());
@@ -89,17 +76,18 @@ void drawFlat(zt_IndexFaceSet& mesh) {
 
 // Materials switch only between runs of faces with the same identifier; a switch closes the
 // running batch because lighting may not be toggled between glBegin and glEnd.
-void drawPerFace(zt_IndexFaceSet& mesh, const zt_Material& modelMaterial, bool lighting) {
-    glShadeModel(GL_FLAT);
+void drawPerFace(zt_IndexFaceSet& mesh, const zt_Material& modelMaterial, bool lighting,
+                 zt_DrawState& state) {
+    state.setShadeModel(GL_FLAT);
     mesh.updateFaceNormals();
     if (mesh.getFaceType() == FACE_NONE) {
-        zt_applyMaterial(modelMaterial, lighting);
+        state.applyMaterial(modelMaterial, lighting);
         return;
     }
     const int faceCount = mesh.getFaceCount();
     const std::vector<int32_t>& ids = mesh.getFaceMaterialIDs();
     if (!mesh.isFaceMaterialIDsInUse() || static_cast<int>(ids.size()) < faceCount) {
-        zt_applyMaterial(modelMaterial, lighting);
+        state.applyMaterial(modelMaterial, lighting);
         sendFlatFaces(mesh, 0, faceCount);
         return;
     }
@@ -111,7 +99,7 @@ void drawPerFace(zt_IndexFaceSet& mesh, const zt_Material& modelMaterial, bool l
         sendFlatFaces(mesh, runStart, f);
         runStart = f;
         remembered = id;
-        zt_applyMaterial(id < 0 ? modelMaterial : *mesh.getPaletteMaterial(id), lighting);
+        state.applyMaterial(id < 0 ? modelMaterial : *mesh.getPaletteMaterial(id), lighting);
     }
     sendFlatFaces(mesh, runStart, faceCount);
 }
@@ -119,7 +107,9 @@ void drawPerFace(zt_IndexFaceSet& mesh, const zt_Material& modelMaterial, bool l
 } // namespace
 
 void zt_FaceDraw::drawFace(zt_Model& model, bool lighting, int drawMode) {
-    chooseSides(drawMode);
+    zt_DrawState unknown;
+    zt_DrawState& state = drawState ? *drawState : unknown;
+    state.setSides(sidesOf(drawMode));
     zt_Shape* shape = model.getShape();
     if (!shape) return;
     const zt_ColorSource source = zt_chooseColorSource(model, *shape);
@@ -129,13 +119,13 @@ void zt_FaceDraw::drawFace(zt_Model& model, bool lighting, int drawMode) {
     if (!mesh) return;
     const zt_Material& modelMaterial = *model.getInheritedMaterial();
     if (source == COLOR_SOURCE_PER_ELEMENT) {
-        drawPerFace(*mesh, modelMaterial, lighting);
+        drawPerFace(*mesh, modelMaterial, lighting, state);
         return;
     }
-    zt_applyMaterial(source == COLOR_SOURCE_MODEL ? modelMaterial : *mesh->getPaletteMaterial(0),
-                     lighting);
+    state.applyMaterial(source == COLOR_SOURCE_MODEL ? modelMaterial : *mesh->getPaletteMaterial(0),
+                        lighting);
     if (model.getSmoothShading())
-        drawSmooth(*mesh, arrayMode);
+        drawSmooth(*mesh, arrayMode, state);
     else
-        drawFlat(*mesh);
+        drawFlat(*mesh, state);
 }

@@ -2,6 +2,8 @@
 // Fills a model's polygons with its materials under the frame's lighting: smooth with vertex
 // normals or flat with face normals, from whole vertex arrays or vertex by vertex.
 
+class zt_DrawState;
+class zt_GraphicsEngine;
 class zt_Model;
 
 class zt_FaceDraw {
@@ -17,5 +19,11 @@ public:
     bool getArrayMode() const { return arrayMode; }
 
 private:
+    friend class zt_GraphicsEngine;
+    // The engine's record of the GL state set so far in its frame; without one every draw sets
+    // all the state it relies on.
+    void useDrawState(zt_DrawState* state) { drawState = state; }
+
     bool arrayMode = false;
+    zt_DrawState* drawState = nullptr;
 };

@@ -1,5 +1,8 @@
 #include <zt/render/GraphicsEngine.h>
 
+#include "DrawState_internal.h"
+#include "GLCheck_internal.h"
+
 #include <zt/scene/DisplayLink.h>
 #include <zt/scene/Light.h>
 #include <zt/scene/Model.h>
@@ -10,6 +13,7 @@
 #include <GL/glu.h>
 
 #include <algorithm>
+#include <typeinfo>
 
 namespace {
 
@@ -25,6 +29,11 @@ constexpr double DEFAULT_FAR = 6000.0;
 // A window of no height gets the aspect of a square rather than a division by zero.
 double aspectOf(int width, int height) {
     return height > 0 ? double(width) / double(height) : 1.0;
+}
+
+// The hooks of zt_Model itself do nothing; those of a derived class may touch GL.
+bool hasQuietHooks(const zt_Model& model) {
+    return typeid(model) == typeid(zt_Model);
 }
 
 bool isTextureShape(int32_t type) {
@@ -51,6 +60,12 @@ void setAttenuation(GLenum light, const zt_Light& shape) {
 }
 
 } // namespace
+
+zt_GraphicsEngine::zt_GraphicsEngine() : drawState(std::make_unique<zt_DrawState>()) {
+    faceDraw.useDrawState(drawState.get());
+}
+
+zt_GraphicsEngine::~zt_GraphicsEngine() = default;
 
 void zt_GraphicsEngine::init(int width, int height) {
     engineID = engineGeneration++;
@@ -87,6 +102,10 @@ int zt_GraphicsEngine::getEngineGeneration() {
     return engineGeneration;
 }
 
+bool zt_GraphicsEngine::isGLCheckOn() {
+    return ZT_GL_CHECK != 0;
+}
+
 void zt_GraphicsEngine::initGL() {
     glDisable(GL_LIGHTING);
     glEnable(GL_DEPTH_TEST);
@@ -107,24 +126,35 @@ void zt_GraphicsEngine::initGL() {
     glPolygonMode(GL_FRONT, GL_FILL);
     glDisable(GL_BLEND);
     glAlphaFunc(GL_GREATER, 0.01f);
+    zt_checkGL("initGL");
     // A new context starts with an identity projection and its texture switch off.
     resizeFlag = true;
     textureEnabled = false;
+    drawState->forget();
+    pointSmoothPaused = false;
+    lineSmoothPaused = false;
 }
 
 void zt_GraphicsEngine::draw() {
+    zt_checkGL("draw", ZT_GL_ERROR_BEFORE_FRAME);
+    // Whatever ran since the last frame may have changed GL state.
+    drawState->forget();
     if (resizeFlag || engineGeneration > 2) {
         setProjection();
         resizeFlag = false;
+        zt_checkGL("setProjection");
     }
     applySceneState(true);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    zt_checkGL("applySceneState");
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     if (scene) applyCamera(scene->getCamera());
+    zt_checkGL("applyCamera");
     drawModels();
     glPopMatrix();
     glFlush();
+    zt_checkGL("draw");
 }
 
 void zt_GraphicsEngine::setProjection() {
@@ -242,9 +272,10 @@ void zt_GraphicsEngine::applyModelMatrix(const zt_Model& model) {
     const zt_Angle a = model.getAngle();
     const zt_HVector p = model.getPosition();
     glTranslated(p.x, p.y, p.z);
-    glRotated(-a.h * DEGREES_PER_RADIAN, 0.0, 1.0, 0.0);
-    glRotated(a.p * DEGREES_PER_RADIAN, 1.0, 0.0, 0.0);
-    glRotated(-a.b * DEGREES_PER_RADIAN, 0.0, 0.0, 1.0);
+    // A turn by no angle is the identity; GL would still multiply by it.
+    if (a.h != 0.0) glRotated(-a.h * DEGREES_PER_RADIAN, 0.0, 1.0, 0.0);
+    if (a.p != 0.0) glRotated(a.p * DEGREES_PER_RADIAN, 1.0, 0.0, 0.0);
+    if (a.b != 0.0) glRotated(-a.b * DEGREES_PER_RADIAN, 0.0, 0.0, 1.0);
     if (model.getScaleMode()) {
         const double s = model.getScale();
         glScaled(s * model.getScale(AXIS_X), s * model.getScale(AXIS_Y),
@@ -289,15 +320,52 @@ bool zt_GraphicsEngine::applyLights() {
 void zt_GraphicsEngine::drawModels() {
     if (!scene) return;
     const bool lighting = applyLights();
+    zt_checkGL("applyLights");
     textureDraw.resetBindCache();
     for (zt_Model* model : scene->getModelList())
         if (model) drawModel(*model, lighting);
+    zt_checkGL("drawModels");
+    drawOverlays(lighting);
+    resumeSmoothing();
+}
+
+void zt_GraphicsEngine::drawOverlays(bool lighting) {
     const std::vector<zt_Model*>& overlays = scene->getOverlayList();
     if (overlays.empty()) return;
     glDisable(GL_DEPTH_TEST);
     for (zt_Model* model : overlays)
         if (model) drawModel(*model, lighting);
     glEnable(GL_DEPTH_TEST);
+    zt_checkGL("drawOverlays");
+}
+
+// Point and line smoothing leave filled polygons as they are, but while either is on, Mesa's
+// software renderer sends every draw call down a slower path (several microseconds each, most of
+// the cost of a small mesh), on which a flat-shaded draw can also leave the next smooth-shaded
+// one flat when polygon offset is on. In array mode they are therefore off while faces are
+// drawn, and on again before points, lines, textures and the end of the frame. Immediate mode
+// is left as it was: without smoothing that renderer splits smooth-shaded quads one rounding
+// step differently, and the two modes would no longer give the same pixels.
+void zt_GraphicsEngine::pauseSmoothing() {
+    if (drawState->isSmoothingOff()) return;
+    // Asked, not assumed: code outside the engine may have switched them.
+    if (glIsEnabled(GL_POINT_SMOOTH)) {
+        glDisable(GL_POINT_SMOOTH);
+        pointSmoothPaused = true;
+    }
+    if (glIsEnabled(GL_LINE_SMOOTH)) {
+        glDisable(GL_LINE_SMOOTH);
+        lineSmoothPaused = true;
+    }
+    drawState->setSmoothingOff(true);
+}
+
+void zt_GraphicsEngine::resumeSmoothing() {
+    if (pointSmoothPaused) glEnable(GL_POINT_SMOOTH);
+    if (lineSmoothPaused) glEnable(GL_LINE_SMOOTH);
+    pointSmoothPaused = false;
+    lineSmoothPaused = false;
+    drawState->setSmoothingOff(false);
 }
 
 void zt_GraphicsEngine::drawModel(zt_Model& model, bool lighting) {
@@ -305,15 +373,21 @@ void zt_GraphicsEngine::drawModel(zt_Model& model, bool lighting) {
     if (!shape) return;
     glPushMatrix();
     applyModelMatrix(model);
+    const bool quiet = hasQuietHooks(model);
     model.beforeDraw();
+    if (!quiet) drawState->forget();
     if (isTextureShape(shape->getObjectType())) {
+        resumeSmoothing();
         if (!textureEnabled) glEnable(GL_TEXTURE_2D);
         textureEnabled = true;
         textureDraw.drawTexture(model, lighting);
+        // It sets lighting and material by itself and calls the model's onTextureBind.
+        drawState->forget();
     } else {
         drawShape(model, lighting);
     }
     model.afterDraw();
+    if (!quiet) drawState->forget();
     glPopMatrix();
 }
 
@@ -324,11 +398,16 @@ void zt_GraphicsEngine::drawShape(zt_Model& model, bool lighting) {
         glDisable(GL_TEXTURE_2D);
         textureEnabled = false;
     }
-    if (drawMode & DRAW_FACES) faceDraw.drawFace(model, lighting, drawMode);
-    if (drawMode & DRAW_POINTS) pointDraw.drawPoint(model);
-    if (drawMode & DRAW_LINES) lineDraw.drawLine(model);
-    if (lighting)
-        glEnable(GL_LIGHTING);
-    else
-        glDisable(GL_LIGHTING);
+    if (drawMode & DRAW_FACES) {
+        if (arrayMode) pauseSmoothing();
+        faceDraw.drawFace(model, lighting, drawMode);
+    }
+    if (drawMode & (DRAW_POINTS | DRAW_LINES)) {
+        resumeSmoothing();
+        if (drawMode & DRAW_POINTS) pointDraw.drawPoint(model);
+        if (drawMode & DRAW_LINES) lineDraw.drawLine(model);
+        // They switch lighting off and point the vertex array at other data.
+        drawState->forget();
+    }
+    drawState->setLighting(lighting);
 }

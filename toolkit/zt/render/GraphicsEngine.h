@@ -2,13 +2,22 @@
 // Turns one scene into fixed-function OpenGL calls: projection, scene state, camera, up to eight
 // lights, the models with depth test and the overlays without. The caller's GL context must be
 // current; the engine never makes contexts or swaps buffers.
+//
+// Within a frame the engine leaves out face state it has set already for the model before (sides,
+// shade model, arrays, lighting, material). It sets everything again after the draw hooks of any
+// class derived from zt_Model, so hooks may change GL state freely. In array mode point and line
+// smoothing are off while faces are drawn and may still be off when the next model's hooks run;
+// they are as before at the end of the frame.
 
 #include <zt/render/FaceDraw.h>
 #include <zt/render/LineDraw.h>
 #include <zt/render/PointDraw.h>
 #include <zt/render/TextureDraw.h>
 
+#include <memory>
+
 class zt_DisplayLink;
+class zt_DrawState;
 class zt_Model;
 class zt_ProjectBase;
 class zt_Scene;
@@ -19,8 +28,8 @@ constexpr int ZT_ENGINE_MAX_LIGHTS = 8;
 class zt_GraphicsEngine {
 public:
     // No scene; call init before the first frame.
-    zt_GraphicsEngine() = default;
-    virtual ~zt_GraphicsEngine() = default;
+    zt_GraphicsEngine();
+    virtual ~zt_GraphicsEngine();
     zt_GraphicsEngine(const zt_GraphicsEngine&) = delete;
     zt_GraphicsEngine& operator=(const zt_GraphicsEngine&) = delete;
 
@@ -54,6 +63,11 @@ public:
     static int getEngineGeneration();
     // The generation taken by this engine's init.
     int getEngineID() const { return engineID; }
+    // Whether this build checks for GL errors (the ZT_GL_CHECK build option, on in test and
+    // sanitizer builds): after initGL and each pass of a frame the engine reads GL's error flags
+    // and files a report with the error service for each, class "zt_GraphicsEngine", the pass as
+    // method, code 1, or code 2 with method "draw" for errors pending when the frame began.
+    static bool isGLCheckOn();
 
 private:
     void setProjection();
@@ -64,13 +78,18 @@ private:
     void applyModelMatrix(const zt_Model& model);
     bool applyLights();
     void drawModels();
+    void drawOverlays(bool lighting);
     void drawModel(zt_Model& model, bool lighting);
     void drawShape(zt_Model& model, bool lighting);
+    void pauseSmoothing();
+    void resumeSmoothing();
 
     zt_PointDraw pointDraw;
     zt_LineDraw lineDraw;
     zt_FaceDraw faceDraw;
     zt_TextureDraw textureDraw;
+    // What the face drawer has set of GL state in this frame (kept apart: folder-private).
+    std::unique_ptr<zt_DrawState> drawState;
     int engineID = 0;
     zt_DisplayLink* scene = nullptr;
     int sceneID = -1;
@@ -80,4 +99,7 @@ private:
     bool arrayMode = false;
     bool resizeFlag = false;
     bool textureEnabled = false;
+    // Point or line smoothing the engine switched off for faces and will switch on again.
+    bool pointSmoothPaused = false;
+    bool lineSmoothPaused = false;
 };

@@ -1,0 +1,284 @@
+// The engine's cost per model: the game's scene (amber sphere, brown ground, the parallel light,
+// the camera at (0, 100, 400) looking at the origin) with its ten blocks replaced by N small
+// blocks (4 x 4 x 4, one shared mesh, spread over the ground so that few pixels are drawn), at
+// 800 x 600, for N = 10, 100, 1,000 and 5,000. Each size is drawn through the engine in array and
+// in immediate mode and through a bare FLTK GL window that draws the same meshes from prebuilt
+// client arrays with one material set per model, in interleaved one-second slices. A second
+// series gives every block a material of its own. Prints frames per second, processor time per
+// frame, the ratios to bare GL (the median over rounds of each slice against the bare slice
+// beside it) and the engine's extra processor time per model.
+//   bench_RenderModels [one-second slices per side and size, default 5]
+//   (needs DISPLAY; LP_NUM_THREADS=1 steadies it)
+#include "FrameSlices.h"
+#include <zt/material/Material.h>
+#include <zt/scene/Light.h>
+#include <zt/scene/Model.h>
+#include <zt/scene/Scene.h>
+#include <zt/shape/IndexFaceSet.h>
+
+#include <FL/gl.h>
+#include <GL/glu.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <vector>
+
+namespace {
+
+constexpr int WIDTH = 800;
+constexpr int HEIGHT = 600;
+constexpr int SIZES[] = {10, 100, 1000, 5000};
+constexpr double BLOCK_SIZE = 4.0;
+
+// The part of the ground the blocks are spread over, in world units.
+constexpr double FIELD_LEFT = -400.0;
+constexpr double FIELD_WIDTH = 800.0;
+constexpr double FIELD_FAR = -600.0;
+constexpr double FIELD_DEPTH = 900.0;
+
+// A colour of its own for block i, so that no two neighbours share a material.
+zt_Material ownMaterial(int i) {
+    zt_Material m = MatGreen;
+    m.setAmbientDiffuse(0.2 + 0.1 * (i % 7), 0.2 + 0.1 * (i / 7 % 7), 0.2 + 0.1 * (i / 49 % 7));
+    return m;
+}
+
+// The game's scene with `count` small blocks in place of its ten.
+struct ManyModelScene {
+    zt_Scene scene;
+    zt_IndexFaceSet ball;
+    zt_IndexFaceSet groundMesh;
+    zt_IndexFaceSet blockMesh;
+    zt_Model sphere{&ball};
+    zt_Model ground{&groundMesh};
+    std::deque<zt_Model> blocks;
+    zt_Light light{LIGHT_PARALLEL};
+    zt_Model lightModel{&light};
+    zt_Model camera;
+
+    ManyModelScene(int count, bool ownMaterials) {
+        ball.generateSphere(4, 10.0);
+        sphere.setSmoothShading(true);
+        sphere.setMaterial(MatAmber);
+        scene.addModel(&sphere);
+        groundMesh.generateBlock(1000.0, 1.0, 1000.0);
+        ground.setSmoothShading(true);
+        ground.glMoveTo(0.0, -0.5, 0.0);
+        ground.setMaterial(MatBrown);
+        scene.addModel(&ground);
+        blockMesh.generateBlock(BLOCK_SIZE, BLOCK_SIZE, BLOCK_SIZE);
+        const int side = int(std::ceil(std::sqrt(double(count))));
+        for (int i = 0; i < count; ++i) {
+            zt_Model& block = blocks.emplace_back(&blockMesh);
+            block.setSmoothShading(true);
+            block.glMoveTo(FIELD_LEFT + (i % side + 0.5) * FIELD_WIDTH / side, BLOCK_SIZE / 2.0,
+                           FIELD_FAR + (i / side + 0.5) * FIELD_DEPTH / side);
+            block.setMaterial(ownMaterials ? ownMaterial(i) : MatGreen);
+            scene.addModel(&block);
+        }
+        lightModel.setMaterial(MatWhite);
+        lightModel.getMaterial()->setAmbientDiffuse(1.0, 1.0, 1.0);
+        lightModel.glFocus(-1.0, -1.0, -1.0);
+        scene.addModel(&lightModel);
+        scene.setBlending(true);
+        scene.setBackgroundColor(0.2, 0.3, 0.5);
+        camera.glMoveTo(0.0, 100.0, 400.0);
+        camera.glFocus(0.0, 0.0, 0.0);
+        scene.setCamera(&camera);
+    }
+};
+
+Figures runToolkit(ManyModelScene& many, bool arrayMode, double seconds) {
+    Fl_Window top(WIDTH, HEIGHT, "zt engine");
+    auto* gl = new CountingWindow(0, 0, WIDTH, HEIGHT, "zt");
+    top.end();
+    gl->setScene(&many.scene);
+    gl->getEngine().setArrayMode(arrayMode);
+    return measure(top, *gl, gl->frames, seconds);
+}
+
+// One mesh as GL takes it.
+struct BareMesh {
+    std::vector<zt_FVector> positions;
+    std::vector<zt_FVector> normals;
+    std::vector<int32_t> indices;
+    GLenum primitive = GL_TRIANGLES;
+};
+
+BareMesh bareOf(zt_IndexFaceSet& mesh) {
+    mesh.updateVertexNormals();
+    const GLenum primitive = mesh.getFaceType() == FACE_QUAD ? GL_QUADS : GL_TRIANGLES;
+    return BareMesh{mesh.getPositions(), mesh.getVertexNormals(), mesh.getIndices(), primitive};
+}
+
+// One model as GL takes it: its mesh, place and material.
+struct BareModel {
+    const BareMesh* mesh;
+    float x, y, z;
+    BareMaterial material;
+};
+
+// The same picture with plain GL: state set once per context, arrays built before the run and
+// handed over only when the mesh changes from one model to the next.
+class BareWindow : public Fl_Gl_Window {
+public:
+    explicit BareWindow(ManyModelScene& many)
+        : Fl_Gl_Window(0, 0, WIDTH, HEIGHT, "bare"), ball(bareOf(many.ball)),
+          ground(bareOf(many.groundMesh)), block(bareOf(many.blockMesh)) {
+        add(ball, many.sphere);
+        add(ground, many.ground);
+        for (const zt_Model& b : many.blocks)
+            add(block, b);
+    }
+    int frames = 0;
+
+protected:
+    void draw() override {
+        if (!valid()) {
+            glViewport(0, 0, WIDTH, HEIGHT);
+            glMatrixMode(GL_PROJECTION);
+            glLoadIdentity();
+            gluPerspective(40.0, double(WIDTH) / HEIGHT, 1.0, 6000.0);
+            glMatrixMode(GL_MODELVIEW);
+            glEnable(GL_DEPTH_TEST);
+            glEnable(GL_CULL_FACE);
+            glEnable(GL_NORMALIZE);
+            glEnable(GL_LIGHTING);
+            glEnable(GL_LIGHT0);
+            glShadeModel(GL_SMOOTH);
+            // The per-pixel work the scene asks of the engine: blending, alpha test and polygon
+            // offset, so that both sides pay for the same pixels.
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            glEnable(GL_ALPHA_TEST);
+            glAlphaFunc(GL_GREATER, 0.01f);
+            glEnable(GL_POLYGON_OFFSET_FILL);
+            glPolygonOffset(1.0f, 1.0f);
+            glClearColor(0.2f, 0.3f, 0.5f, 1.0f);
+            const GLfloat white[4] = {1, 1, 1, 1};
+            const GLfloat specular[4] = {0.1f, 0.1f, 0.1f, 1};
+            glLightfv(GL_LIGHT0, GL_AMBIENT, white);
+            glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
+            glLightfv(GL_LIGHT0, GL_SPECULAR, specular);
+            glEnableClientState(GL_VERTEX_ARRAY);
+            glEnableClientState(GL_NORMAL_ARRAY);
+        }
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glLoadIdentity();
+        gluLookAt(0.0, 100.0, 400.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0);
+        const GLfloat towardsLight[4] = {1, 1, 1, 0};
+        glLightfv(GL_LIGHT0, GL_POSITION, towardsLight);
+        const BareMesh* current = nullptr;
+        for (const BareModel& m : models) {
+            glPushMatrix();
+            glTranslatef(m.x, m.y, m.z);
+            glMaterialfv(GL_FRONT, GL_AMBIENT, m.material.ambient);
+            glMaterialfv(GL_FRONT, GL_DIFFUSE, m.material.diffuse);
+            glMaterialfv(GL_FRONT, GL_SPECULAR, m.material.specular);
+            glMaterialfv(GL_FRONT, GL_EMISSION, m.material.emission);
+            glMaterialf(GL_FRONT, GL_SHININESS, m.material.shininess);
+            if (m.mesh != current) {
+                current = m.mesh;
+                glVertexPointer(3, GL_FLOAT, 0, current->positions.data());
+                glNormalPointer(GL_FLOAT, 0, current->normals.data());
+            }
+            glDrawElements(current->primitive, GLsizei(current->indices.size()), GL_UNSIGNED_INT,
+                           current->indices.data());
+            glPopMatrix();
+        }
+        ++frames;
+    }
+
+private:
+    void add(const BareMesh& mesh, const zt_Model& model) {
+        const zt_HVector p = model.getPosition();
+        models.push_back({&mesh, float(p.x), float(p.y), float(p.z),
+                          BareMaterial(*model.getInheritedMaterial())});
+    }
+
+    BareMesh ball;
+    BareMesh ground;
+    BareMesh block;
+    std::vector<BareModel> models;
+};
+
+Figures runBare(ManyModelScene& many, double seconds) {
+    Fl_Window top(WIDTH, HEIGHT, "bare GL");
+    auto* gl = new BareWindow(many);
+    top.end();
+    return measure(top, *gl, gl->frames, seconds);
+}
+
+// The three sides of one size and series, a slice each per round.
+struct Sides {
+    std::vector<Figures> bare, arrays, immediate;
+};
+
+// The median of the ratios of slices taken side by side, which a slow drift of the machine's load
+// moves less than the ratio of the two medians.
+double medianRatio(const std::vector<Figures>& side, const std::vector<Figures>& bare) {
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < side.size() && i < bare.size(); ++i)
+        if (bare[i].fps > 0.0) ratios.push_back(side[i].fps / bare[i].fps);
+    if (ratios.empty()) return 0.0;
+    std::sort(ratios.begin(), ratios.end());
+    return ratios[ratios.size() / 2];
+}
+
+void printSeries(const char* title, const std::vector<Sides>& series) {
+    std::printf("\n%s\n", title);
+    std::printf("%7s  %21s  %21s  %21s  %15s\n", "models", "bare GL", "engine, array mode",
+                "engine, immediate", "extra CPU");
+    for (std::size_t i = 0; i < series.size(); ++i) {
+        const Figures bare = median(series[i].bare);
+        const Figures arrays = median(series[i].arrays);
+        const Figures immediate = median(series[i].immediate);
+        std::printf(
+            "%7d  %7.1f f/s %7.2f ms  %7.3f x  %7.2f ms  %7.3f x  %7.2f ms  %7.2f us/model\n",
+            SIZES[i], bare.fps, bare.cpuMsPerFrame, medianRatio(series[i].arrays, series[i].bare),
+            arrays.cpuMsPerFrame, medianRatio(series[i].immediate, series[i].bare),
+            immediate.cpuMsPerFrame,
+            (arrays.cpuMsPerFrame - bare.cpuMsPerFrame) * 1000.0 / SIZES[i]);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const int rounds = std::max(1, argc > 1 ? std::atoi(argv[1]) : 5);
+    if (!std::getenv("DISPLAY")) {
+        std::fprintf(stderr, "bench_RenderModels: needs DISPLAY (an X server or Xvfb)\n");
+        return 1;
+    }
+    initPresetMaterials();
+    std::deque<ManyModelScene> shared, own;
+    for (int count : SIZES) {
+        shared.emplace_back(count, false);
+        own.emplace_back(count, true);
+    }
+    const std::size_t sizes = shared.size();
+    std::vector<Sides> sharedRuns(sizes), ownRuns(sizes);
+    // Interleaved one-second slices, so that a busy moment of the machine hits every side.
+    for (int round = 0; round < rounds; ++round) {
+        for (std::size_t i = 0; i < sizes; ++i) {
+            for (auto* pass : {&shared, &own}) {
+                ManyModelScene& many = (*pass)[i];
+                Sides& sides = pass == &shared ? sharedRuns[i] : ownRuns[i];
+                sides.bare.push_back(runBare(many, 1.0));
+                sides.arrays.push_back(runToolkit(many, true, 1.0));
+                sides.immediate.push_back(runToolkit(many, false, 1.0));
+            }
+        }
+    }
+    std::printf("800 x 600, median of %d one-second slices each, LP_NUM_THREADS=%s\n", rounds,
+                std::getenv("LP_NUM_THREADS") ? std::getenv("LP_NUM_THREADS") : "(unset)");
+    std::printf("(frames per second and processor time per frame; the engine's frame rate as a "
+                "ratio of bare GL's, median of the slice pairs; extra processor time per model "
+                "in array mode)\n");
+    printSeries("Blocks sharing one material", sharedRuns);
+    printSeries("Every block with a material of its own", ownRuns);
+    return 0;
+}

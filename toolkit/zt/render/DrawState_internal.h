@@ -1,0 +1,50 @@
+#pragma once
+// What GL holds of the state the face drawer sets, as far as the engine knows while it draws a
+// frame, so that a model drawn like the one before it sets only what differs. GL takes a
+// repeated call as work even when the value stays: a repeated glMaterial, for one, makes it
+// derive its lighting anew for the next draw. The engine forgets the record whenever code other
+// than its own may have touched GL.
+
+class zt_Material;
+struct zt_FVector;
+
+// Which sides of a face set are filled (by the DRAW_* bits of the model).
+enum zt_FaceSides : int { FACE_SIDES_FRONT = 0, FACE_SIDES_BACK = 1, FACE_SIDES_BOTH = 2 };
+
+class zt_DrawState {
+public:
+    // Nothing is known; each call below then sets its state.
+    void forget() { *this = zt_DrawState(); }
+
+    // GL_LIGHTING on or off.
+    void setLighting(bool on);
+    // Culling, the culled face and the polygon mode that fill the given sides.
+    void setSides(zt_FaceSides sides);
+    // GL_SMOOTH or GL_FLAT.
+    void setShadeModel(unsigned int mode);
+    // Vertex and normal arrays on and pointing at these (3 floats, tightly packed), texture
+    // coordinate array off.
+    void useFaceArrays(const zt_FVector* positions, const zt_FVector* normals);
+    // As zt_applyMaterial: with lighting, lighting on and the material's front colours and
+    // shininess; without, lighting off and the current colour set to its ambient colour.
+    void applyMaterial(const zt_Material& material, bool lighting);
+    // Whether point and line smoothing are known to be off; the engine records when it switched
+    // them off.
+    bool isSmoothingOff() const { return smoothingOff; }
+    void setSmoothingOff(bool off) { smoothingOff = off; }
+
+private:
+    enum Knowledge : int { UNKNOWN = -1 };
+
+    int lighting = UNKNOWN;
+    int sides = UNKNOWN;
+    int shadeModel = UNKNOWN;
+    bool faceArrays = false;
+    bool pointersKnown = false;
+    const zt_FVector* positions = nullptr;
+    const zt_FVector* normals = nullptr;
+    // The front colours and shininess last set, as GL took them; valid with materialKnown.
+    bool materialKnown = false;
+    float frontMaterial[17] = {};
+    bool smoothingOff = false;
+};
