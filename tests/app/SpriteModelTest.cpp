@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -457,7 +458,14 @@ protected:
 TEST_F(SpriteText, FontSetsTheTextLookAndShowsTheTextImage) {
     const std::string resolved = zt_platform::resolveFontPath(GAME_FONT);
     ASSERT_TRUE(fs::is_regular_file(resolved)) << resolved;
+#ifdef _WIN32
+    // Windows has the game's font, or its stand-in, in the system's own font folder.
+    const char* windows = std::getenv("WINDIR");
+    ASSERT_TRUE(windows && *windows);
+    EXPECT_EQ(fs::path(resolved).parent_path(), fs::path(windows) / "Fonts") << resolved;
+#else
     ASSERT_EQ(resolved, zt_game_test::run(GAME_FONT_MATCH));
+#endif
     ASSERT_TRUE(sprite.loadFont(GAME_FONT));
     EXPECT_TRUE(sprite.isFontReady());
     zt_TextImage& image = sprite.getTextImage();

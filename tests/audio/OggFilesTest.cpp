@@ -7,10 +7,13 @@
 #include "support/AudioFixtures.h"
 #include <zt/base/ErrorService.h>
 
+#include "support/HostShell.h"
+
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <cmath>
@@ -85,14 +88,17 @@ Bytes chained(const Bytes& link, int count) {
     return out;
 }
 
+#ifndef _WIN32
 // Bytes of address space the process has mapped now; AddressSanitizer's shadow makes a limit on
-// it meaningless, so sanitized builds do without.
+// it meaningless, so sanitized builds do without, and Windows has no limit a process can set on
+// itself.
 [[maybe_unused]] size_t mappedBytes() {
     std::ifstream statm("/proc/self/statm");
     size_t pages = 0;
     statm >> pages;
     return pages * static_cast<size_t>(sysconf(_SC_PAGESIZE));
 }
+#endif
 
 enum class Kind { BUFFER, STREAM };
 
@@ -143,8 +149,6 @@ protected:
 
 TEST_F(OggFiles, ShapesThatWouldPlayWrongOrNotAtAllAreRefused) {
     const Bytes stereo = tone(2, 44100, 0.5);
-    const std::string pipe = folder + "/pipe.ogg";
-    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
     std::filesystem::create_directories(folder + "/folder.ogg");
     struct Case {
         const char* name;
@@ -152,7 +156,7 @@ TEST_F(OggFiles, ShapesThatWouldPlayWrongOrNotAtAllAreRefused) {
         int code;
         const char* message;
     };
-    const std::vector<Case> cases = {
+    std::vector<Case> cases = {
         {"six channels", put("six.ogg", tone(6, 22050, 0.3)), 3, "Channel Count Error"},
         {"three channels", put("three.ogg", tone(3, 22050, 0.3)), 3, "Channel Count Error"},
         {"rate 2^31", put("rate31.ogg", withRate(stereo, 0x80000000u)), 4, "Sample Rate Error"},
@@ -174,9 +178,12 @@ TEST_F(OggFiles, ShapesThatWouldPlayWrongOrNotAtAllAreRefused) {
         {"headers and no audio", put("headers.ogg", headersOnly(stereo)), 6, "No Audio Error"},
         {"not Ogg", put("text.ogg", Bytes(300, 'x')), 1, "Not Vorbis Error"},
         {"a missing file", folder + "/missing.ogg", 1, "Undefined Error"},
-        {"a named pipe", pipe, 1, "Undefined Error"},
         {"a folder", folder + "/folder.ogg", 1, "Undefined Error"},
     };
+    if (zt_test::haveNamedPipes()) {
+        cases.push_back({"a named pipe", folder + "/pipe.ogg", 1, "Undefined Error"});
+        ASSERT_TRUE(zt_test::makeNamedPipe(cases.back().path));
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         expectRefused(Kind::BUFFER, c.path, c.code, c.message);
@@ -285,7 +292,7 @@ TEST_F(OggFiles, ThousandsOfTinyLinksStayWithinBoundedMemory) {
     zt_AudioStream stream;
     zt_AudioOggBuffer fewBuffer;
     zt_AudioOggBuffer manyBuffer;
-#if !defined(__SANITIZE_ADDRESS__)
+#if !defined(__SANITIZE_ADDRESS__) && !defined(_WIN32)
     rlimit limit{};
     getrlimit(RLIMIT_AS, &limit);
     rlimit tight = limit;
@@ -297,7 +304,7 @@ TEST_F(OggFiles, ThousandsOfTinyLinksStayWithinBoundedMemory) {
         stream.play();
     const bool fewOpened = fewBuffer.open(few);
     const bool manyOpened = manyBuffer.open(many);
-#if !defined(__SANITIZE_ADDRESS__)
+#if !defined(__SANITIZE_ADDRESS__) && !defined(_WIN32)
     setrlimit(RLIMIT_AS, &limit);
 #endif
     EXPECT_TRUE(streamOpened);

@@ -3,6 +3,7 @@
 // picture alert at start-up, and the game then runs on and ends with 0 on Escape.
 #include "support/DisplayPolicy.h"
 #include "support/GameProcess.h"
+#include "support/HostShell.h"
 #include "support/PngFixtures.h"
 #include "support/RenderWindow.h"
 
@@ -18,9 +19,6 @@
 #include <thread>
 #include <utility>
 #include <vector>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -108,12 +106,14 @@ protected:
         return "";
     }
 
-    // Whether the window shows its first frame (the sky at the top right) within ten seconds.
+    // Whether the window shows its first frame (the sky at the top right) within ten seconds;
+    // where screenshots show no GL widget, whether the window can be grabbed at all.
     bool drawn(const std::string& id) {
+        const bool showsGl = zt_game_test::screenShowsGlWidgets();
         const auto giveUp = Clock::now() + std::chrono::seconds(10);
         do {
             const Screenshot shot = zt_game_test::grabWindow(id, folder + "/shot.png");
-            if (!shot.empty() && isSky(shot.at(shot.width - 10, 10))) return true;
+            if (!shot.empty() && (!showsGl || isSky(shot.at(shot.width - 10, 10)))) return true;
         } while (Clock::now() < giveUp);
         return false;
     }
@@ -139,9 +139,9 @@ TEST_F(GamePicture, EachHostilePictureGivesThePictureAlertAndTheGameRunsOn) {
     };
     // 109 KB for 900 million pixels; and one column more than a texture of this GL holds,
     // which its pixel count alone would let through.
-    const Case cases[] = {{"30000 x 30000 picture", 30000, 30000},
-                          {"wider than a texture", uint32_t(side) + 1, 64},
-                          {"named pipe", 0, 0}};
+    std::vector<Case> cases = {{"30000 x 30000 picture", 30000, 30000},
+                               {"wider than a texture", uint32_t(side) + 1, 64}};
+    if (zt_test::haveNamedPipes()) cases.push_back({"named pipe", 0, 0});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TearDown();
@@ -150,7 +150,7 @@ TEST_F(GamePicture, EachHostilePictureGivesThePictureAlertAndTheGameRunsOn) {
         const std::string picture = folder + "/grp/hit.png";
         fs::remove(picture);
         if (c.width == 0) {
-            ASSERT_EQ(mkfifo(picture.c_str(), 0600), 0);
+            ASSERT_TRUE(zt_test::makeNamedPipe(picture));
         } else {
             ASSERT_TRUE(zt_image_test::writeBlackBitmapPng(picture, c.width, c.height));
         }

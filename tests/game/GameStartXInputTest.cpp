@@ -38,9 +38,10 @@ TEST(GameStart, OpensItsWindowDrawsTheBackgroundAndEndsWithZeroOnEscape) {
     // first frame to be on the screen.
     const std::string shotPath = (folder / (tag + ".png")).string();
     Screenshot shot;
-    if (zt_game_test::screenShowsGlWidgets())
-        zt_test::waitForFrame([&] { return !shot.empty() && isBackground(shot.at(790, 10)); },
-                              [&] { shot = grabWindow(id, shotPath); });
+    const bool showsGl = zt_game_test::screenShowsGlWidgets();
+    zt_test::waitForFrame(
+        [&] { return !shot.empty() && (!showsGl || isBackground(shot.at(790, 10))); },
+        [&] { shot = grabWindow(id, shotPath); });
     std::filesystem::remove(shotPath);
     ASSERT_FALSE(shot.empty());
     EXPECT_EQ(shot.width, 800);

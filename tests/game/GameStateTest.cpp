@@ -366,15 +366,15 @@ TEST_F(GameSpritesTest, PictureGlyphCellAndTwoTextLinesAreEnteredIntoTheOverlay)
 TEST_F(GameSpritesTest, MissingPicturesAndFontAreAnnouncedInOrderAndTheSpritesStayEmpty) {
     // Fontconfig reads FONTCONFIG_FILE only when it first initialises.
     ZT_RUN_IN_FRESH_PROCESS();
-    // A font configuration without font folders: the Windows font path finds nothing here.
-    // fontconfig reads its configuration once per process, so the sprites are set up in a
-    // fresh one.
+    // A system without fonts: the Windows font path finds nothing here. fontconfig reads its
+    // configuration once per process, so the sprites are set up in a fresh one, which ends with
+    // the test and takes the variables with it.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const std::string fonts = folder + "/fonts.conf";
-    std::ofstream(fonts) << "<fontconfig/>\n";
-    setenv("FONTCONFIG_FILE", fonts.c_str(), 1);
+    const zt_test::Environment noFonts = zt_test::withoutJapaneseFonts(folder, false);
+    ASSERT_FALSE(noFonts.empty());
+    for (const auto& [name, value] : noFonts)
+        zt_test::setEnvironment(name, value);
     EXPECT_EXIT(std::_Exit(setUpWithoutPicturesOrFont()), testing::ExitedWithCode(0), "");
-    unsetenv("FONTCONFIG_FILE");
 }
 
 namespace {

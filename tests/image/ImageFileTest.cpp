@@ -3,6 +3,7 @@
 #include <zt/base/ErrorService.h>
 
 #include "FixtureWriter.h"
+#include "support/HostShell.h"
 #include "support/PngFixtures.h"
 
 #include <gtest/gtest.h>
@@ -19,8 +20,6 @@
 #include <jpeglib.h>
 #include <png.h>
 #include <zlib.h>
-
-#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -941,11 +940,14 @@ TEST_F(ImageFile, PicturesBeyondTheTextureSideLimitAreRefused) {
 
 // A named pipe without a writer would block the reader for good, a device would never end.
 TEST_F(ImageFile, ReadersOpenOnlyRegularFiles) {
-    const std::string pipe = path("pipe.png");
-    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    std::vector<std::string> refusedPaths{"/dev/zero", folder.string()};
+    if (zt_test::haveNamedPipes()) {
+        refusedPaths.push_back(path("pipe.png"));
+        ASSERT_TRUE(zt_test::makeNamedPipe(refusedPaths.back()));
+    }
     using Reader = bool (zt_Image::*)(const std::string&);
     for (Reader read : {&zt_Image::readPNG, &zt_Image::readJPG, &zt_Image::readBMP})
-        for (const std::string& refused : {pipe, std::string("/dev/zero"), folder.string()}) {
+        for (const std::string& refused : refusedPaths) {
             SCOPED_TRACE(refused);
             zt_Image image = loadedMarker(path("marker.png"));
             EXPECT_FALSE((image.*read)(refused));

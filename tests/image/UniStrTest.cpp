@@ -2,6 +2,8 @@
 
 #include <zt/base/ErrorService.h>
 
+#include "support/HostShell.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -10,8 +12,6 @@
 #include <fstream>
 #include <string>
 #include <vector>
-
-#include <sys/stat.h>
 
 namespace {
 
@@ -197,9 +197,12 @@ TEST_F(UniStrFile, UnreadableFileIsReported) {
 // A pipe without a writer would block the read for good and a device would never run dry; a
 // file of /proc tells the size 0 but has text made as it is read.
 TEST_F(UniStrFile, OnlyRegularFilesAreReadAndToTheirEnd) {
-    const std::string pipe = (folder / "pipe").string();
-    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
-    for (const std::string& refused : {pipe, std::string("/dev/zero")}) {
+    std::vector<std::string> refusedPaths{"/dev/zero"};
+    if (zt_test::haveNamedPipes()) {
+        refusedPaths.push_back((folder / "pipe").string());
+        ASSERT_TRUE(zt_test::makeNamedPipe(refusedPaths.back()));
+    }
+    for (const std::string& refused : refusedPaths) {
         zt_UniStr text;
         text.appendCode(0x41);
         EXPECT_FALSE(text.readFile(refused, TEXT_CODE_SJIS)) << refused;

@@ -4,6 +4,7 @@
 #include <zt/platform/Platform.h>
 
 #include "support/GameProcess.h"
+#include "support/HostShell.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +13,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -30,10 +28,11 @@ std::string installedFont(const std::string& pattern) {
 // first run made there.
 std::string sharedFolder() {
     if (const char* folder = std::getenv("ZT_FONT_PATH_FOLDER")) return folder;
-    const std::string folder = testing::TempDir() + "zt_font_path_" + std::to_string(getpid());
+    const std::string folder =
+        testing::TempDir() + "zt_font_path_" + std::to_string(zt_test::processId());
     fs::remove_all(folder);
     fs::create_directories(folder);
-    setenv("ZT_FONT_PATH_FOLDER", folder.c_str(), 1);
+    zt_test::setEnvironment("ZT_FONT_PATH_FOLDER", folder);
     return folder;
 }
 
@@ -70,7 +69,7 @@ TEST(FontPath, OnlyWindowsFontFolderPathsMapToAnInstalledFontOfTheirLanguage) {
     const std::string linkedLatin = folder + "/latin/" + fs::path(latin).filename().string();
     const std::string pipe = folder + "/pipe.ttf";
     if (!fs::exists(pipe)) {
-        ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+        ASSERT_TRUE(zt_test::makeNamedPipe(pipe));
     }
 
     struct Case {
@@ -105,7 +104,7 @@ TEST(FontPath, OnlyWindowsFontFolderPathsMapToAnInstalledFontOfTheirLanguage) {
         {"a folder", folder + "/japanese", withJapanese, ""},
     };
     for (const Case& c : cases) {
-        setenv("FONTCONFIG_FILE", c.config.c_str(), 1);
+        zt_test::setEnvironment("FONTCONFIG_FILE", c.config);
         EXPECT_EXIT(
             {
                 const std::string resolved = zt_platform::resolveFontPath(c.path);
@@ -115,7 +114,7 @@ TEST(FontPath, OnlyWindowsFontFolderPathsMapToAnInstalledFontOfTheirLanguage) {
             testing::ExitedWithCode(0), "")
             << c.what << ": " << c.path << " should resolve to \"" << c.expected << "\"";
     }
-    unsetenv("FONTCONFIG_FILE");
-    unsetenv("ZT_FONT_PATH_FOLDER");
+    zt_test::unsetEnvironment("FONTCONFIG_FILE");
+    zt_test::unsetEnvironment("ZT_FONT_PATH_FOLDER");
     fs::remove_all(folder);
 }

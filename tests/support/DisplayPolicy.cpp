@@ -1,23 +1,12 @@
 #include "DisplayPolicy.h"
 
-#include <X11/Xlib.h>
-
 #include <cstdlib>
 
 namespace zt_test {
 
 std::string missingDisplay() {
     // Asked once: the answer holds for the process, and opening a display costs a round trip.
-    static const std::string reason = [] {
-        const char* name = std::getenv("DISPLAY");
-        if (!name || !*name)
-            return std::string("no X display: DISPLAY is not set (ctest starts an Xvfb of its "
-                               "own; by hand, set DISPLAY or run under xvfb-run)");
-        Display* display = XOpenDisplay(nullptr);
-        if (!display) return "no X display: " + std::string(name) + " does not answer";
-        XCloseDisplay(display);
-        return std::string();
-    }();
+    static const std::string reason = probeDisplay();
     return reason;
 }
 

@@ -11,6 +11,9 @@ namespace zt_test {
 
 // Empty when an X display answers; otherwise why there is none.
 std::string missingDisplay();
+// Asks the window system whether a display answers: empty when one does, otherwise why not.
+// Uncached; support/posix and support/win32 each have theirs.
+std::string probeDisplay();
 // True when the variable CI is set (to anything but the empty string).
 bool runByCi();
 // True when an X display answers. Otherwise, under CI, it records a failure with the reason.

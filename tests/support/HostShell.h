@@ -1,7 +1,8 @@
 #pragma once
 // What tests need of the system they run on, for Linux and for Windows under Wine alike:
 // commands of the build machine's shell (xdotool, xwininfo, ImageMagick; under Wine the Unix
-// shell beside it), paths as that shell sees them, environment variables and the process id.
+// shell beside it), paths as that shell sees them, environment variables, the process id and
+// named pipes.
 
 #include <string>
 
@@ -27,5 +28,11 @@ void setEnvironment(const std::string& name, const std::string& value);
 void unsetEnvironment(const std::string& name);
 // This process's id, for names of files and folders unique to it.
 int processId();
+
+// Whether the file system has named pipes (not on Windows), for tests of readers given a pipe
+// where a file should be; where it has none, they leave the pipe case out.
+bool haveNamedPipes();
+// Makes a named pipe at `path`; false on failure, and always where there are none.
+bool makeNamedPipe(const std::string& path);
 
 } // namespace zt_test

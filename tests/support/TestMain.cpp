@@ -2,6 +2,8 @@
 // server of its own and named its display in the file that ZT_TEST_DISPLAY_FILE points to; the
 // program takes that display, and so do the processes it starts. Run by hand, a program gets
 // the same software GL and silent sound that ctest gives it, unless the caller chose others.
+#include "support/HostShell.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -15,13 +17,18 @@ void takeFixtureDisplay() {
     const char* file = std::getenv("ZT_TEST_DISPLAY_FILE");
     if ((display && *display) || !file || !*file) return;
     std::string name;
-    if (std::ifstream(file) >> name) setenv("DISPLAY", name.c_str(), 1);
+    if (std::ifstream(file) >> name) zt_test::setEnvironment("DISPLAY", name);
+}
+
+// Sets the variable unless the caller has.
+void takeDefault(const char* name, const char* value) {
+    if (!std::getenv(name)) zt_test::setEnvironment(name, value);
 }
 
 // The pixels the tests expect are Mesa's software renderer's; no test needs a sound card.
 void takeTestDefaults() {
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-    setenv("ALSOFT_DRIVERS", "null", 0);
+    takeDefault("LIBGL_ALWAYS_SOFTWARE", "1");
+    takeDefault("ALSOFT_DRIVERS", "null");
 }
 
 } // namespace

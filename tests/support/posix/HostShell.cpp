@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -70,6 +71,14 @@ void unsetEnvironment(const std::string& name) {
 
 int processId() {
     return int(getpid());
+}
+
+bool haveNamedPipes() {
+    return true;
+}
+
+bool makeNamedPipe(const std::string& path) {
+    return mkfifo(path.c_str(), 0600) == 0;
 }
 
 } // namespace zt_test

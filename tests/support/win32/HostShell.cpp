@@ -154,4 +154,12 @@ int processId() {
     return int(GetCurrentProcessId());
 }
 
+bool haveNamedPipes() {
+    return false;
+}
+
+bool makeNamedPipe(const std::string&) {
+    return false;
+}
+
 } // namespace zt_test

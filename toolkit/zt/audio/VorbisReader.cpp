@@ -74,6 +74,11 @@ AudioProblem VorbisReader::open(const std::string& path) {
     // libvorbisfile's own open answers a file it cannot open with -1.
     if (!file) return readProblem(vorbisOpenMessage(-1));
     AudioProblem problem = scan();
+    // Where a long has 32 bits, libvorbisfile takes a rate of 2^31 or more for a broken header;
+    // the first link's own header says what is wrong with it.
+    const Link& head = links.front();
+    if (!problem && head.vorbis && !frequencyFits(head.rate))
+        problem = head.channels < 1 || head.channels > 2 ? CHANNEL_COUNT : SAMPLE_RATE;
     int result = problem ? 0 : openLink(0, *decoder);
     if (!problem && result < 0) problem = readProblem(vorbisOpenMessage(result));
     if (!problem) {
