@@ -1,13 +1,19 @@
-// Image buffer speed: loading a 1024 x 1024 PNG, filling and copying pixels.
+// Image buffer speed: loading a 1024 x 1024 PNG, filling and copying pixels; and how fast the
+// readers refuse hostile files: a small PNG that honestly codes a huge picture, a progressive
+// JPEG of thousands of scans.
 #include <zt/image/Image.h>
+
+#include "FixtureWriter.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+// jpeglib.h needs size_t and FILE declared before it.
+#include <jpeglib.h>
 #include <png.h>
 
 namespace {
@@ -17,47 +23,35 @@ constexpr int SIDE = 1024;
 // Writes a 1024 x 1024 picture with smooth areas and noise, as a photo-like PNG would hold.
 std::string writePicture(int colorType, const char* name) {
     const std::string path = (std::filesystem::temp_directory_path() / name).string();
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return {};
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        return {};
-    }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, SIDE, SIDE, 8, colorType, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    const int channels = colorType == PNG_COLOR_TYPE_RGB_ALPHA ? 4 : 3;
-    std::vector<png_byte> row(size_t(SIDE) * channels);
+    zt_fixture::PngPicture picture;
+    picture.width = SIDE;
+    picture.height = SIDE;
+    picture.colorType = colorType;
+    const int channels = colorType == zt_fixture::PNG_TYPE_RGBA ? 4 : 3;
     unsigned seed = 12345;
     for (int y = 0; y < SIDE; ++y) {
+        zt_fixture::Bytes row(size_t(SIDE) * channels);
         for (int x = 0; x < SIDE; ++x) {
             seed = seed * 1103515245u + 12345u;
             const int noise = int(seed >> 28);
-            png_byte* p = &row[size_t(x) * channels];
-            p[0] = png_byte((x / 4 + noise) & 0xFF);
-            p[1] = png_byte((y / 4 + noise) & 0xFF);
-            p[2] = png_byte(((x + y) / 8) & 0xFF);
-            if (channels == 4) p[3] = png_byte(255 - (x / 8));
+            uint8_t* p = &row[size_t(x) * channels];
+            p[0] = uint8_t((x / 4 + noise) & 0xFF);
+            p[1] = uint8_t((y / 4 + noise) & 0xFF);
+            p[2] = uint8_t(((x + y) / 8) & 0xFF);
+            if (channels == 4) p[3] = uint8_t(255 - (x / 8));
         }
-        png_write_row(png, row.data());
+        picture.rows.push_back(std::move(row));
     }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    std::fclose(file);
-    return path;
+    return zt_fixture::writePng(path, picture) ? path : std::string();
 }
 
 const std::string& rgbaPicture() {
-    static const std::string path = writePicture(PNG_COLOR_TYPE_RGB_ALPHA, "zt_bench_rgba.png");
+    static const std::string path = writePicture(zt_fixture::PNG_TYPE_RGBA, "zt_bench_rgba.png");
     return path;
 }
 
 const std::string& rgbPicture() {
-    static const std::string path = writePicture(PNG_COLOR_TYPE_RGB, "zt_bench_rgb.png");
+    static const std::string path = writePicture(zt_fixture::PNG_TYPE_RGB, "zt_bench_rgb.png");
     return path;
 }
 
@@ -137,5 +131,127 @@ void BM_ReplaceSubImage512Into1024(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * 512 * 512 * 4);
 }
 BENCHMARK(BM_ReplaceSubImage512Into1024)->Unit(benchmark::kMicrosecond);
+
+// ---- hostile files ----------------------------------------------------------------------
+
+// A black 1-bit grey PNG of side x side pixels, deflated as tightly as zlib goes: 60000 x
+// 60000 pixels in 437 KB. Written once, which takes a few seconds.
+std::string writeBitmapBomb(int side) {
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("zt_bench_bomb_" + std::to_string(side) + ".png"))
+                                 .string();
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return {};
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(file);
+        return {};
+    }
+    png_init_io(png, file);
+    png_set_compression_level(png, 9);
+    png_set_filter(png, 0, PNG_FILTER_NONE);
+    png_set_IHDR(png, info, png_uint_32(side), png_uint_32(side), 1, PNG_COLOR_TYPE_GRAY,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    std::vector<png_byte> row((size_t(side) + 7) / 8, 0);
+    for (int y = 0; y < side; ++y)
+        png_write_row(png, row.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    std::fclose(file);
+    return path;
+}
+
+void BM_RefuseBitmapBomb60000(benchmark::State& state) {
+    static const std::string path = writeBitmapBomb(60000);
+    zt_Image image;
+    if (path.empty() || image.readPNG(path)) {
+        state.SkipWithError("the bomb could not be written, or it was read");
+        return;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(image.readPNG(path));
+    state.counters["file_KB"] = double(std::filesystem::file_size(path)) / 1024.0;
+}
+BENCHMARK(BM_RefuseBitmapBomb60000)->Unit(benchmark::kMicrosecond);
+
+// A plain grey progressive JPEG of side x side pixels whose last scan, a refinement of a few
+// bytes that still walks every block, is repeated until the file has `bytes` bytes.
+std::string writeScanBomb(int side, size_t bytes) {
+    jpeg_compress_struct info;
+    jpeg_error_mgr error;
+    info.err = jpeg_std_error(&error);
+    jpeg_create_compress(&info);
+    unsigned char* memory = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &memory, &size);
+    info.image_width = JDIMENSION(side);
+    info.image_height = JDIMENSION(side);
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_simple_progression(&info);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<JSAMPLE> row(size_t(side) * 3, 128);
+    JSAMPROW rows[1] = {row.data()};
+    while (info.next_scanline < info.image_height)
+        jpeg_write_scanlines(&info, rows, 1);
+    jpeg_finish_compress(&info);
+    std::vector<unsigned char> file(memory, memory + size);
+    jpeg_destroy_compress(&info);
+    std::free(memory);
+
+    size_t lastScan = 0;
+    for (size_t i = 0; i + 1 < file.size(); ++i)
+        if (file[i] == 0xFF && file[i + 1] == 0xDA) lastScan = i;
+    const std::vector<unsigned char> scan(file.begin() + long(lastScan), file.end() - 2);
+    file.resize(file.size() - 2);
+    while (file.size() + scan.size() + 2 <= bytes)
+        file.insert(file.end(), scan.begin(), scan.end());
+    file.insert(file.end(), {0xFF, 0xD9});
+
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("zt_bench_scans_" + std::to_string(bytes) + ".jpg"))
+                                 .string();
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    if (!out) return {};
+    std::fwrite(file.data(), 1, file.size(), out);
+    std::fclose(out);
+    return path;
+}
+
+void refuseScanBomb(benchmark::State& state, int side, size_t bytes) {
+    const std::string path = writeScanBomb(side, bytes);
+    zt_Image image;
+    if (path.empty()) {
+        state.SkipWithError("the bomb could not be written");
+        return;
+    }
+    bool read = false;
+    for (auto _ : state)
+        read = image.readJPG(path);
+    state.counters["read"] = read ? 1 : 0;
+    state.counters["file_KB"] = double(std::filesystem::file_size(path)) / 1024.0;
+}
+
+// The plain file, 10 scans, beside the bombs made from it.
+void BM_ReadProgressive4096(benchmark::State& state) {
+    refuseScanBomb(state, 4096, 0);
+}
+BENCHMARK(BM_ReadProgressive4096)->Unit(benchmark::kMillisecond);
+
+// 1024 x 1024 pixels in 20 KB; and 4096 x 4096, the largest the default pixel budget takes,
+// in 150 KB: each scan then walks 262144 blocks.
+void BM_RefuseScanBomb1024In20KB(benchmark::State& state) {
+    refuseScanBomb(state, 1024, 20 * 1024);
+}
+BENCHMARK(BM_RefuseScanBomb1024In20KB)->Unit(benchmark::kMillisecond);
+
+void BM_RefuseScanBomb4096In150KB(benchmark::State& state) {
+    refuseScanBomb(state, 4096, 150 * 1024);
+}
+BENCHMARK(BM_RefuseScanBomb4096In150KB)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -6,9 +6,9 @@
 #include <cstddef>
 #include <cstdio>
 // jpeglib.h needs size_t and FILE declared before it.
+#include "FixtureWriter.h"
 #include "OggEncoder.h"
 #include <jpeglib.h>
-#include <png.h>
 
 #include <algorithm>
 #include <cmath>
@@ -23,28 +23,17 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Bytes = std::vector<uint8_t>;
+using zt_fixture::Bytes;
 
 fs::path root;
 
-void put16(Bytes& out, uint32_t v) {
-    out.push_back(uint8_t(v));
-    out.push_back(uint8_t(v >> 8));
-}
-void put32(Bytes& out, uint32_t v) {
-    put16(out, v & 0xffff);
-    put16(out, v >> 16);
-}
-void putTag(Bytes& out, const char* tag) {
-    out.insert(out.end(), tag, tag + 4);
-}
+using zt_fixture::appendU16;
+using zt_fixture::appendU32;
 
 void save(const std::string& target, const std::string& name, const Bytes& bytes) {
     const fs::path folder = root / target;
     fs::create_directories(folder);
-    std::FILE* file = std::fopen((folder / name).c_str(), "wb");
-    if (!file || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() ||
-        std::fclose(file) != 0) {
+    if (!zt_fixture::writeFile((folder / name).string(), bytes)) {
         std::fprintf(stderr, "make_seeds: cannot write %s/%s\n", target.c_str(), name.c_str());
         std::exit(1);
     }
@@ -52,40 +41,29 @@ void save(const std::string& target, const std::string& name, const Bytes& bytes
 
 // ---- PNG -----------------------------------------------------------------------
 
-void pngToMemory(png_structp png, png_bytep data, png_size_t length) {
-    auto* out = static_cast<Bytes*>(png_get_io_ptr(png));
-    out->insert(out->end(), data, data + length);
-}
-void pngFlush(png_structp) {}
-
 Bytes png(int width, int height, int colorType, int bitDepth, bool interlaced) {
-    Bytes out;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) std::exit(1);
-    png_set_write_fn(png, &out, pngToMemory, pngFlush);
-    png_set_IHDR(png, info, width, height, bitDepth, colorType,
-                 interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_color palette[4] = {{0, 0, 0}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
-    if (colorType == PNG_COLOR_TYPE_PALETTE) png_set_PLTE(png, info, palette, 4);
-    png_write_info(png, info);
-    const int channels = colorType == PNG_COLOR_TYPE_RGB          ? 3
-                         : colorType == PNG_COLOR_TYPE_RGB_ALPHA  ? 4
-                         : colorType == PNG_COLOR_TYPE_GRAY_ALPHA ? 2
-                                                                  : 1;
+    zt_fixture::PngPicture picture;
+    picture.width = width;
+    picture.height = height;
+    picture.colorType = colorType;
+    picture.bitDepth = bitDepth;
+    picture.interlaced = interlaced;
+    if (colorType == zt_fixture::PNG_TYPE_PALETTE)
+        picture.palette = {{0, 0, 0}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
+    const int channels = colorType == zt_fixture::PNG_TYPE_RGB          ? 3
+                         : colorType == zt_fixture::PNG_TYPE_RGBA       ? 4
+                         : colorType == zt_fixture::PNG_TYPE_GREY_ALPHA ? 2
+                                                                        : 1;
     const size_t rowBytes = (size_t(width) * channels * bitDepth + 7) / 8;
-    std::vector<Bytes> rows(height, Bytes(rowBytes));
-    std::vector<png_bytep> pointers;
     for (int y = 0; y < height; ++y) {
+        Bytes row(rowBytes);
         for (size_t i = 0; i < rowBytes; ++i)
-            rows[y][i] =
-                uint8_t(colorType == PNG_COLOR_TYPE_PALETTE ? (i + y) % 4 : i * 37 + y * 11);
-        pointers.push_back(rows[y].data());
+            row[i] =
+                uint8_t(colorType == zt_fixture::PNG_TYPE_PALETTE ? (i + y) % 4 : i * 37 + y * 11);
+        picture.rows.push_back(row);
     }
-    png_write_image(png, pointers.data());
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
+    Bytes out = zt_fixture::encodePng(picture);
+    if (out.empty()) std::exit(1);
     return out;
 }
 
@@ -99,27 +77,27 @@ Bytes bmp(int width, int height, int bits, bool bitFields) {
     Bytes out;
     out.push_back('B');
     out.push_back('M');
-    put32(out, offset + stride * uint32_t(std::abs(height)));
-    put32(out, 0);
-    put32(out, offset);
-    put32(out, 40);
-    put32(out, uint32_t(width));
-    put32(out, uint32_t(height));
-    put16(out, 1);
-    put16(out, bits);
-    put32(out, bitFields ? 3 : 0);
-    put32(out, stride * uint32_t(std::abs(height)));
-    put32(out, 2835);
-    put32(out, 2835);
-    put32(out, 0);
-    put32(out, 0);
+    appendU32(out, offset + stride * uint32_t(std::abs(height)));
+    appendU32(out, 0);
+    appendU32(out, offset);
+    appendU32(out, 40);
+    appendU32(out, uint32_t(width));
+    appendU32(out, uint32_t(height));
+    appendU16(out, 1);
+    appendU16(out, bits);
+    appendU32(out, bitFields ? 3 : 0);
+    appendU32(out, stride * uint32_t(std::abs(height)));
+    appendU32(out, 2835);
+    appendU32(out, 2835);
+    appendU32(out, 0);
+    appendU32(out, 0);
     if (bitFields) {
-        put32(out, bits == 16 ? 0xF800 : 0x00FF0000);
-        put32(out, bits == 16 ? 0x07E0 : 0x0000FF00);
-        put32(out, bits == 16 ? 0x001F : 0x000000FF);
+        appendU32(out, bits == 16 ? 0xF800 : 0x00FF0000);
+        appendU32(out, bits == 16 ? 0x07E0 : 0x0000FF00);
+        appendU32(out, bits == 16 ? 0x001F : 0x000000FF);
     }
     for (uint32_t i = 0; i < paletteBytes / 4; ++i)
-        put32(out, i * 0x010203u);
+        appendU32(out, i * 0x010203u);
     for (int y = 0; y < std::abs(height); ++y)
         for (uint32_t i = 0; i < stride; ++i)
             out.push_back(uint8_t(i * 13 + y * 7));
@@ -158,48 +136,55 @@ Bytes jpeg(int width, int height, int components, bool progressive) {
     return out;
 }
 
+// The JPEG with its last scan (start-of-scan marker to end marker) repeated until the file has
+// `scans` scans.
+Bytes withRepeatedLastScan(const Bytes& file, int scans) {
+    size_t last = 0;
+    int found = 0;
+    for (size_t i = 0; i + 1 < file.size(); ++i)
+        if (file[i] == 0xFF && file[i + 1] == 0xDA) {
+            last = i;
+            ++found;
+        }
+    Bytes out(file.begin(), file.end() - 2);
+    const Bytes scan(file.begin() + long(last), file.end() - 2);
+    for (; found < scans; ++found)
+        out.insert(out.end(), scan.begin(), scan.end());
+    out.insert(out.end(), {0xFF, 0xD9});
+    return out;
+}
+
 // ---- WAV -----------------------------------------------------------------------
 
 Bytes wav(int channels, int rate, int bits, size_t dataBytes, int extraFormat, bool listChunk) {
     Bytes chunks;
-    putTag(chunks, "fmt ");
-    put32(chunks, 16 + extraFormat);
-    put16(chunks, 1);
-    put16(chunks, channels);
-    put32(chunks, rate);
-    put32(chunks, rate * channels * bits / 8);
-    put16(chunks, channels * bits / 8);
-    put16(chunks, bits);
-    for (int i = 0; i < extraFormat; ++i)
-        chunks.push_back(0);
-    if (listChunk) {
-        putTag(chunks, "LIST");
-        put32(chunks, 5);
-        chunks.insert(chunks.end(), {'I', 'N', 'F', 'O', 'x', 0});
-    }
-    putTag(chunks, "data");
-    put32(chunks, uint32_t(dataBytes));
+    zt_fixture::appendChunk(chunks, "fmt ",
+                            zt_fixture::formatBody(1, channels, rate, bits, extraFormat));
+    if (listChunk) zt_fixture::appendChunk(chunks, "LIST", {'I', 'N', 'F', 'O', 'x'});
+    Bytes data;
     for (size_t i = 0; i < dataBytes; ++i)
-        chunks.push_back(uint8_t(128 + 100 * std::sin(double(i) / 7.0)));
-    if (dataBytes % 2) chunks.push_back(0);
-    Bytes out;
-    putTag(out, "RIFF");
-    put32(out, uint32_t(4 + chunks.size()));
-    putTag(out, "WAVE");
-    out.insert(out.end(), chunks.begin(), chunks.end());
-    return out;
+        data.push_back(uint8_t(128 + 100 * std::sin(double(i) / 7.0)));
+    zt_fixture::appendChunk(chunks, "data", data);
+    return zt_fixture::riffFile(chunks);
 }
 
 // ---- Ogg Vorbis ----------------------------------------------------------------
 
-Bytes ogg(int channels, int rate, long frames, float quality) {
+Bytes ogg(int channels, int rate, long frames, float quality, int serial = 1) {
     Bytes out = zt_encodeOggVorbis(
         channels, rate, frames,
         [](int channel, long frame) {
             return float(0.4 * std::sin(frame * (0.05 + 0.02 * channel)));
         },
-        quality);
+        quality, serial);
     if (out.empty()) std::exit(1);
+    return out;
+}
+
+Bytes joined(std::initializer_list<Bytes> parts) {
+    Bytes out;
+    for (const Bytes& part : parts)
+        out.insert(out.end(), part.begin(), part.end());
     return out;
 }
 
@@ -215,7 +200,7 @@ Bytes bytes(std::initializer_list<int> values) {
 Bytes utf16(std::initializer_list<int> units) {
     Bytes out;
     for (int u : units)
-        put16(out, uint32_t(u));
+        appendU16(out, uint32_t(u));
     return out;
 }
 
@@ -239,14 +224,14 @@ int main(int argc, char** argv) {
     }
     root = argv[1];
 
-    save("fuzz_png", "rgb.png", png(7, 5, PNG_COLOR_TYPE_RGB, 8, false));
-    save("fuzz_png", "rgba.png", png(5, 3, PNG_COLOR_TYPE_RGB_ALPHA, 8, false));
-    save("fuzz_png", "grey.png", png(9, 4, PNG_COLOR_TYPE_GRAY, 8, false));
-    save("fuzz_png", "grey1.png", png(13, 3, PNG_COLOR_TYPE_GRAY, 1, false));
-    save("fuzz_png", "palette.png", png(6, 6, PNG_COLOR_TYPE_PALETTE, 8, false));
-    save("fuzz_png", "interlaced.png", png(11, 9, PNG_COLOR_TYPE_RGB, 8, true));
-    save("fuzz_png", "grey-alpha.png", png(4, 4, PNG_COLOR_TYPE_GRAY_ALPHA, 8, false));
-    save("fuzz_png", "deep.png", png(3, 2, PNG_COLOR_TYPE_RGB, 16, false));
+    save("fuzz_png", "rgb.png", png(7, 5, zt_fixture::PNG_TYPE_RGB, 8, false));
+    save("fuzz_png", "rgba.png", png(5, 3, zt_fixture::PNG_TYPE_RGBA, 8, false));
+    save("fuzz_png", "grey.png", png(9, 4, zt_fixture::PNG_TYPE_GREY, 8, false));
+    save("fuzz_png", "grey1.png", png(13, 3, zt_fixture::PNG_TYPE_GREY, 1, false));
+    save("fuzz_png", "palette.png", png(6, 6, zt_fixture::PNG_TYPE_PALETTE, 8, false));
+    save("fuzz_png", "interlaced.png", png(11, 9, zt_fixture::PNG_TYPE_RGB, 8, true));
+    save("fuzz_png", "grey-alpha.png", png(4, 4, zt_fixture::PNG_TYPE_GREY_ALPHA, 8, false));
+    save("fuzz_png", "deep.png", png(3, 2, zt_fixture::PNG_TYPE_RGB, 16, false));
 
     save("fuzz_bmp", "1.bmp", bmp(17, 3, 1, false));
     save("fuzz_bmp", "4.bmp", bmp(9, 4, 4, false));
@@ -259,6 +244,11 @@ int main(int argc, char** argv) {
     save("fuzz_jpg", "rgb.jpg", jpeg(16, 8, 3, false));
     save("fuzz_jpg", "grey.jpg", jpeg(9, 7, 1, false));
     save("fuzz_jpg", "progressive.jpg", jpeg(12, 10, 3, true));
+    // Shapes the reader bounds: a file without its end marker, and one whose last scan is
+    // repeated past the scan limit; changing its frame size makes each scan cost.
+    const Bytes progressive = jpeg(12, 10, 3, true);
+    save("fuzz_jpg", "no-end.jpg", Bytes(progressive.begin(), progressive.end() - 2));
+    save("fuzz_jpg", "many-scans.jpg", withRepeatedLastScan(jpeg(64, 64, 1, true), 40));
 
     for (const char* target : {"fuzz_wav"}) {
         save(target, "mono16.wav", wav(1, 8000, 16, 300, 0, false));
@@ -268,6 +258,12 @@ int main(int argc, char** argv) {
     for (const char* target : {"fuzz_ogg_buffer", "fuzz_ogg_stream"}) {
         save(target, "mono.ogg", ogg(1, 8000, 600, 0.0f));
         save(target, "stereo.ogg", ogg(2, 11025, 1500, -0.1f));
+        // Chained links, of one format and of two; three channels; a tail that is not Ogg.
+        save(target, "chain.ogg", joined({ogg(1, 8000, 300, 0.0f, 1), ogg(1, 8000, 300, 0.0f, 2)}));
+        save(target, "chain-rates.ogg",
+             joined({ogg(1, 8000, 300, 0.0f, 1), ogg(1, 16000, 300, 0.0f, 2)}));
+        save(target, "three.ogg", ogg(3, 8000, 300, 0.0f));
+        save(target, "tail.ogg", joined({ogg(1, 8000, 300, 0.0f), Bytes(4096, 0)}));
     }
 
     // Converter inputs: one byte picking how the text is cut, then the text.

@@ -1,5 +1,7 @@
 #include "FrameStep.h"
 
+#include <zt/app/GameWindow.h>
+
 namespace {
 
 void steer(GameState& game, const ztut_KeySource& keys) {
@@ -108,4 +110,9 @@ void frameStep(GameState& game, const ztut_KeySource& keys) {
     playOnKey(keys, 'a', game.drumA, game.drumAPlaying);
     playOnKey(keys, 's', game.drumS, game.drumSPlaying);
     music(game, keys);
+}
+
+void runFrameLoop(GameState& game, ztut_GameWindow& window) {
+    while (window.update())
+        frameStep(game, window);
 }

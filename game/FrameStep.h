@@ -14,5 +14,11 @@ constexpr double GAME_JUMP_SPEED = 10.0;
 // Downward probe on the ground, so that standing on a block is confirmed by contact each frame.
 constexpr double GAME_GROUND_PROBE = -0.5;
 
+class ztut_GameWindow;
+
 // One frame of the game with the key statuses of the latest update().
 void frameStep(GameState& game, const ztut_KeySource& keys);
+
+// The frame loop: update() first, then a frame step after every update() that returns true;
+// returns once one returns false, so a window closed before the first one runs no step.
+void runFrameLoop(GameState& game, ztut_GameWindow& window);

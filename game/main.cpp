@@ -6,6 +6,21 @@
 
 #include <zt/app/GameWindow.h>
 
+#include <cstdio>
+#include <string>
+
+namespace {
+
+// Without GL there is no game to show: the reason goes to the console and, as the display
+// still takes windows, into an alert; the program ends with failure.
+int refuseToStart(const std::string& reason) {
+    std::fprintf(stderr, "ztgame: %s\n", reason.c_str());
+    showGameAlert(reason.c_str());
+    return 1;
+}
+
+} // namespace
+
 int main() {
     ztut_GameWindow window;
     window.setSize(800, 600);
@@ -13,17 +28,13 @@ int main() {
     // The x, y and z axes and the grid in the XZ plane.
     window.showGuides(15);
     window.setMouseCameraControl(true);
-    window.open();
+    if (!window.open()) return refuseToStart(window.openFailure());
 
     GameState game;
     setupScene(game, window);
     setupSounds(game, showGameAlert);
     setupSprites(game, window, showGameAlert);
 
-    if (window.update()) {
-        do {
-            frameStep(game, window);
-        } while (window.update());
-    }
+    runFrameLoop(game, window);
     return 0;
 }

@@ -22,7 +22,7 @@ header_owners = [
     (re.compile(r"^(AL/.*|al\.h|alc\.h|alut\.h|vorbis/.*)$"), ["toolkit/zt/audio"]),
     (re.compile(r"^(GL/.*|FL/gl\.h|FL/glu\.h|FL/glut\.H|OpenGL/.*)$"),
      ["toolkit/zt/render", "toolkit/zt/app"]),
-    (re.compile(r"^FL/.*$"), ["toolkit/zt/base", "toolkit/zt/app", "game", "examples"]),
+    (re.compile(r"^FL/.*$"), ["toolkit/zt/app", "game", "examples"]),
 ]
 scanned = ["toolkit", "game", "examples"]
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 std::vector<uint8_t> zt_encodeOggVorbis(int channels, int rate, long frames,
                                         const std::function<float(int, long)>& sample,
@@ -82,4 +83,39 @@ bool zt_writeOggVorbis(const std::string& path, int channels, int rate, long fra
     if (!file) return false;
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     return std::fclose(file) == 0 && written;
+}
+
+std::vector<std::vector<uint8_t>> zt_oggPages(const std::vector<uint8_t>& file) {
+    std::vector<std::vector<uint8_t>> pages;
+    ogg_sync_state sync;
+    ogg_sync_init(&sync);
+    char* into = ogg_sync_buffer(&sync, static_cast<long>(file.size()));
+    if (!file.empty()) std::memcpy(into, file.data(), file.size());
+    ogg_sync_wrote(&sync, static_cast<long>(file.size()));
+    ogg_page page;
+    for (long result; (result = ogg_sync_pageseek(&sync, &page)) != 0;) {
+        if (result < 0) continue;
+        std::vector<uint8_t> bytes(page.header, page.header + page.header_len);
+        bytes.insert(bytes.end(), page.body, page.body + page.body_len);
+        pages.push_back(std::move(bytes));
+    }
+    ogg_sync_clear(&sync);
+    return pages;
+}
+
+void zt_setOggChecksum(std::vector<uint8_t>& page) {
+    if (page.size() < 27) return;
+    ogg_page view{};
+    view.header = page.data();
+    view.header_len = 27 + page[26];
+    view.body = page.data() + view.header_len;
+    view.body_len = static_cast<long>(page.size()) - view.header_len;
+    ogg_page_checksum_set(&view);
+}
+
+void zt_setOggSerial(std::vector<uint8_t>& page, uint32_t serial) {
+    if (page.size() < 27) return;
+    for (int i = 0; i < 4; ++i)
+        page[14 + static_cast<size_t>(i)] = static_cast<uint8_t>(serial >> (8 * i));
+    zt_setOggChecksum(page);
 }

@@ -17,3 +17,11 @@ std::vector<uint8_t> zt_encodeOggVorbis(int channels, int rate, long frames,
 bool zt_writeOggVorbis(const std::string& path, int channels, int rate, long frames,
                        const std::function<float(int, long)>& sample, float quality = 0.4f,
                        int serial = 1);
+
+// The pages of an Ogg file in file order, each its header and body bytes; bytes that do not
+// form a page are left out.
+std::vector<std::vector<uint8_t>> zt_oggPages(const std::vector<uint8_t>& file);
+// Puts a page's checksum right after its bytes were changed.
+void zt_setOggChecksum(std::vector<uint8_t>& page);
+// Gives a page another serial number, and its checksum.
+void zt_setOggSerial(std::vector<uint8_t>& page, uint32_t serial);

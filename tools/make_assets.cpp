@@ -4,9 +4,8 @@
 //
 // usage: make_assets FOLDER
 
+#include "FixtureWriter.h"
 #include "OggEncoder.h"
-
-#include <png.h>
 
 #include <array>
 #include <cmath>
@@ -23,73 +22,21 @@ namespace {
 constexpr int SAMPLE_RATE = 44100;
 constexpr double PI = 3.14159265358979323846;
 
-// ---- writers -------------------------------------------------------------------
-
-void put16(std::vector<uint8_t>& out, uint32_t v) {
-    out.push_back(uint8_t(v));
-    out.push_back(uint8_t(v >> 8));
-}
-
-void put32(std::vector<uint8_t>& out, uint32_t v) {
-    put16(out, v & 0xffff);
-    put16(out, v >> 16);
-}
-
-bool writeFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return false;
-    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    return std::fclose(file) == 0 && ok;
-}
+using zt_fixture::Rgba;
 
 // Mono 16-bit PCM WAV; samples in -1..1.
 bool writeWav(const std::filesystem::path& path, const std::vector<float>& samples) {
-    std::vector<uint8_t> out;
-    const uint32_t dataBytes = uint32_t(samples.size() * 2);
-    out.insert(out.end(), {'R', 'I', 'F', 'F'});
-    put32(out, 36 + dataBytes);
-    out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-    put32(out, 16);
-    put16(out, 1); // PCM
-    put16(out, 1); // mono
-    put32(out, SAMPLE_RATE);
-    put32(out, SAMPLE_RATE * 2);
-    put16(out, 2);
-    put16(out, 16);
-    out.insert(out.end(), {'d', 'a', 't', 'a'});
-    put32(out, dataBytes);
-    for (float s : samples) {
-        const float clamped = std::fmax(-1.0f, std::fmin(1.0f, s));
-        put16(out, uint16_t(int16_t(std::lround(clamped * 32767.0f))));
-    }
-    return writeFile(path, out);
+    return zt_fixture::writeFile(
+        path.string(), zt_fixture::pcmWav(1, SAMPLE_RATE, 16, zt_fixture::pcm16(samples)));
 }
-
-struct Rgba {
-    uint8_t r, g, b, a;
-};
 
 // Rows top to bottom, as PNG stores them.
 bool writePng(const std::filesystem::path& path, int width, int height,
               const std::vector<Rgba>& pixels) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!png || !info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        return false;
-    }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGBA,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < height; ++y)
-        png_write_row(png, reinterpret_cast<png_const_bytep>(&pixels[std::size_t(y) * width]));
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(file) == 0;
+    return zt_fixture::writePng(path.string(),
+                                zt_fixture::rgbaPicture(width, height, [&](int x, int y) {
+                                    return pixels[std::size_t(y) * width + x];
+                                }));
 }
 
 // ---- sounds --------------------------------------------------------------------

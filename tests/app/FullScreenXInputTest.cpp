@@ -1,5 +1,7 @@
 // Alt+Enter full-screen switching of a game window driven by real key events, on a test display of
-// 1024 x 768 pixels.
+// 1024 x 768 pixels (under Wine, whose only display mode is the display's own).
+#include "FullScreenScriptedDisplay.h"
+#include "support/DisplayPolicy.h"
 #include "support/InputXdo.h"
 #include <zt/app/GameWindow.h>
 #include <zt/app/KeyState.h>
@@ -7,6 +9,9 @@
 #include <FL/Enumerations.H>
 #include <FL/Fl.H>
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <FL/x.H>
+#endif
 
 #include <atomic>
 #include <chrono>
@@ -24,6 +29,18 @@ struct Rect {
     int x, y, w, h;
 };
 
+#ifdef _WIN32
+// The native window's client area on the screen as Windows has it. The X window Wine shows it in
+// also holds the frame Wine draws.
+Rect onScreen(const Fl_Window& window) {
+    const HWND handle = fl_xid(&window);
+    RECT client{};
+    POINT origin{0, 0};
+    if (!handle || !GetClientRect(handle, &client) || !ClientToScreen(handle, &origin))
+        return {-1, -1, -1, -1};
+    return {origin.x, origin.y, client.right - client.left, client.bottom - client.top};
+}
+#else
 // The value after "label:" in xwininfo's output, or -1.
 int infoValue(const std::string& info, const std::string& label) {
     const std::size_t at = info.find(label);
@@ -37,6 +54,42 @@ Rect onScreen(const Fl_Window& window) {
     return {infoValue(info, "Absolute upper-left X:"), infoValue(info, "Absolute upper-left Y:"),
             infoValue(info, "Width:"), infoValue(info, "Height:")};
 }
+#endif
+
+// Closes the full-screen failure box as a player would, with Return, once it appears; started
+// before the switch, which waits for the box to be closed.
+class FailureBoxCloser {
+public:
+    FailureBoxCloser() : closer([this] { closeWhenShown(); }) {}
+    ~FailureBoxCloser() { closer.join(); }
+    FailureBoxCloser(const FailureBoxCloser&) = delete;
+    FailureBoxCloser& operator=(const FailureBoxCloser&) = delete;
+    bool seen() const { return boxSeen; }
+
+private:
+    void closeWhenShown() {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < end) {
+            // xwininfo shows UTF-8 window names as they are, which xdotool's search does not.
+            std::istringstream tree(run("xwininfo -root -children"));
+            std::string line, box;
+            while (box.empty() && std::getline(tree, line))
+                if (line.find("\"フルスクリーン化失敗\"") != std::string::npos)
+                    std::istringstream(line) >> box;
+            if (!box.empty()) {
+                boxSeen = true;
+                // The switching keys may still be down; Return with Alt, or a Return already
+                // down, would not press the box's button.
+                run("xdotool keyup Return keyup Alt_L windowfocus --sync " + box + " key Return");
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+
+    std::atomic<bool> boxSeen{false};
+    std::thread closer;
+};
 
 // Statuses from a script, for the combinations real key events cannot make on their own.
 struct ScriptedKeys : ztut_KeySource {
@@ -55,7 +108,7 @@ struct ScriptedKeys : ztut_KeySource {
 class FullScreenInput : public testing::Test {
 protected:
     void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display";
+        ZT_NEED_DISPLAY();
         int width = 0, height = 0;
         Fl::screen_xywh(left, top, width, height);
         if (width != 1024 || height != 768) GTEST_SKIP() << "needs a 1024 x 768 screen";
@@ -226,32 +279,49 @@ TEST_F(FullScreenInput, FocusGoingToAnotherProgramEndsFullScreen) {
 
 TEST_F(FullScreenInput, AWidgetLargerThanTheScreenShowsTheFailureBoxAndKeepsTheWindow) {
     openAt(1100, 800);
-    // The message box waits for its OK; a helper closes it once it appears, as a player would.
-    std::atomic<bool> boxSeen{false};
-    std::thread closer([&] {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (std::chrono::steady_clock::now() < end) {
-            // xwininfo shows UTF-8 window names as they are, which xdotool's search does not.
-            std::istringstream tree(run("xwininfo -root -children"));
-            std::string line, box;
-            while (box.empty() && std::getline(tree, line))
-                if (line.find("\"フルスクリーン化失敗\"") != std::string::npos)
-                    std::istringstream(line) >> box;
-            if (!box.empty()) {
-                boxSeen = true;
-                // The switching keys are still down; Return with Alt, or a Return already
-                // down, would not press the box's button.
-                run("xdotool keyup Return keyup Alt_L windowfocus --sync " + box + " key Return");
-                return;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-    });
-    run("xdotool keydown Alt_L keydown Return");
-    const bool switched = updateUntil(
-        game, [&] { return boxSeen.load(); }, 10);
-    closer.join();
-    ASSERT_TRUE(switched) << "no message box captioned フルスクリーン化失敗";
+    bool shown = false;
+    {
+        FailureBoxCloser closer;
+        run("xdotool keydown Alt_L keydown Return");
+        shown = updateUntil(
+            game, [&] { return closer.seen(); }, 10);
+    }
+    ASSERT_TRUE(shown) << "no message box captioned フルスクリーン化失敗";
     expectWindowMode();
     EXPECT_EQ(game.fullScreenSwitcher().modeWidthInUse(), 0);
+}
+
+TEST_F(FullScreenInput, OtherWindowsAreRecordedBeforeTheModeChangeAndPutBackAfterItOrItsFailure) {
+    using zt_fullscreen_test::mode;
+    openAt(800, 600);
+    zt_fullscreen_test::ScriptedDisplay display;
+    display.current = mode(1920, 1080, 32, 60);
+    display.modes = {mode(640, 480, 32, 60), mode(1024, 768, 32, 60)};
+    ztut_FullScreenSwitcher switcher(display);
+    switcher.attach(&game.window(), &game.widget());
+
+    ASSERT_TRUE(switcher.toFullScreen());
+    EXPECT_EQ(display.calls, "record change top ");
+    // The first mode that fits is 1024 x 768: the widget keeps its size in its middle.
+    EXPECT_EQ(game.window().w(), 1024);
+    EXPECT_EQ(game.window().h(), 768);
+    EXPECT_EQ(game.widget().x(), 112);
+    EXPECT_EQ(game.widget().y(), 84);
+    switcher.toWindow();
+    EXPECT_EQ(display.calls, "record change top restore untop replace ");
+    expectWindowMode();
+
+    display.calls.clear();
+    display.refuseChange = true;
+    bool shown = false;
+    {
+        FailureBoxCloser closer;
+        EXPECT_FALSE(switcher.toFullScreen());
+        shown = closer.seen();
+    }
+    EXPECT_TRUE(shown) << "no message box captioned フルスクリーン化失敗";
+    // Put back before the box, which waits for the player.
+    EXPECT_EQ(display.calls, "record change replace ");
+    EXPECT_FALSE(switcher.isFullScreen());
+    expectWindowMode();
 }

@@ -1,12 +1,14 @@
 #include <zt/app/GameWindow.h>
 
-#include <zt/platform/Platform.h>
 #include <zt/scene/Light.h>
+
+#include "support/DisplayPolicy.h"
+#include "support/Expect.h"
+#include "support/FrameWait.h"
 
 #include <FL/Fl.H>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -14,33 +16,15 @@
 
 namespace {
 
-bool haveDisplay() {
-    int width = 0, height = 0;
-    return zt_platform::screenSize(width, height);
-}
+using zt_test::expectColor;
+using zt_test::expectVector;
 
 class GameWindowTest : public testing::Test {
 protected:
-    void SetUp() override {
-        if (!haveDisplay()) GTEST_SKIP() << "no display";
-    }
+    void SetUp() override { ZT_NEED_DISPLAY(); }
 };
 
 void wakeUp(void*) {}
-
-void expectVector(const zt_Vector& v, double x, double y, double z) {
-    EXPECT_NEAR(v.x, x, 1e-9);
-    EXPECT_NEAR(v.y, y, 1e-9);
-    EXPECT_NEAR(v.z, z, 1e-9);
-}
-
-void expectColor(const zt_Color* c, float r, float g, float b) {
-    ASSERT_NE(c, nullptr);
-    EXPECT_FLOAT_EQ(c->getR(), r);
-    EXPECT_FLOAT_EQ(c->getG(), g);
-    EXPECT_FLOAT_EQ(c->getB(), b);
-    EXPECT_FLOAT_EQ(c->getA(), 1.0f);
-}
 
 } // namespace
 
@@ -69,12 +53,16 @@ TEST_F(GameWindowTest, OpenedWindowDrawsEachFrameUntilItIsHidden) {
     EXPECT_EQ(game.widget().recordedWidth(), 320);
     EXPECT_EQ(game.widget().recordedHeight(), 240);
     EXPECT_EQ(game.widget().w(), 320);
-    game.open();
+    ASSERT_TRUE(game.open()) << game.openFailure();
+    EXPECT_EQ(game.openFailure(), "");
+    // The context is made by open(), before the first frame.
+    EXPECT_NE(game.widget().context(), nullptr);
     EXPECT_TRUE(game.window().shown());
     EXPECT_TRUE(game.widget().shown());
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-    while (!game.widget().wasDrawn() && std::chrono::steady_clock::now() < end)
-        ASSERT_TRUE(game.update());
+    bool open = true;
+    EXPECT_TRUE(zt_test::waitForFrame([&] { return !open || game.widget().wasDrawn(); },
+                                      [&] { open = game.update(); }));
+    ASSERT_TRUE(open);
     EXPECT_TRUE(game.widget().wasDrawn());
     // Closing the window (as the close box or Escape do) ends the loop at the next frame.
     game.window().hide();

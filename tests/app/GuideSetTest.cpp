@@ -2,9 +2,10 @@
 
 #include <zt/app/GameWindow.h>
 #include <zt/base/ErrorService.h>
-#include <zt/platform/Platform.h>
 #include <zt/scene/Scene.h>
 
+#include "support/DisplayPolicy.h"
+#include "support/Expect.h"
 #include "support/QueuedReports.h"
 
 #include <gtest/gtest.h>
@@ -17,13 +18,9 @@
 
 namespace {
 
-const double PI = 3.14159265358979323846;
+using zt_test::expectVector;
 
-void expectVector(const zt_Vector& v, double x, double y, double z) {
-    EXPECT_NEAR(v.x, x, 1e-9);
-    EXPECT_NEAR(v.y, y, 1e-9);
-    EXPECT_NEAR(v.z, z, 1e-9);
-}
+const double PI = 3.14159265358979323846;
 
 void expectSegment(const zt_Line& line, int id, const zt_Vector& from, const zt_Vector& to) {
     SCOPED_TRACE(testing::Message() << "edge " << id);
@@ -198,17 +195,8 @@ TEST_F(GuideSetTest, EnterGuidesAddsTheFlaggedModelsInFlagOrder) {
     EXPECT_EQ(scene.getModelList(), (std::vector<zt_Model*>{x, z}));
 }
 
-namespace {
-
-bool haveDisplay() {
-    int width = 0, height = 0;
-    return zt_platform::screenSize(width, height);
-}
-
-} // namespace
-
 TEST(GuideSetGameWindow, ShowGuidesEntersTheGamesAxesAndGround) {
-    if (!haveDisplay()) GTEST_SKIP() << "no display";
+    ZT_NEED_DISPLAY();
     ztut_GameWindow game;
     ztut_GuideSet& guides = game.getGuides();
     EXPECT_DOUBLE_EQ(guides.getScale(), 5.0);

@@ -1,11 +1,16 @@
 // Real key, wheel and pointer events sent with xdotool into a game window under the test display.
+#include "support/DisplayPolicy.h"
 #include "support/InputXdo.h"
 #include <zt/app/GameWindow.h>
 #include <zt/app/KeyState.h>
 
 #include <FL/Fl.H>
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -18,13 +23,14 @@ namespace {
 class KeyStateInput : public testing::Test {
 protected:
     void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display";
+        ZT_NEED_DISPLAY();
         game.setSize(320, 240);
         game.open();
         ASSERT_TRUE(zt_input_test::focusGameWindow(game));
     }
 
-    std::string id() { return zt_input_test::xid(game.window()); }
+    // A key a failed check left down would never be pressed again in the next test.
+    void TearDown() override { run("xdotool keyup x keyup z keyup m keyup Shift_L keyup Shift_R"); }
 
     ztut_GameWindow game;
 };
@@ -96,9 +102,70 @@ TEST_F(KeyStateInput, KeysOfAnotherProgramNeverReadDownAndAKeyHeldWhileTheFocusL
     EXPECT_EQ(game.keyStatus('z'), KEY_IDLE);
 }
 
+TEST_F(KeyStateInput, EachShiftKeyReadsAsItselfThoughWindowsSendsBothAsOne) {
+    // Under Wine a right Shift from xdotool also arrives as the left one; only the right one is
+    // checked here.
+    run("xdotool keydown Shift_R");
+    ASSERT_TRUE(
+        updateUntil(game, [&] { return game.specialKeyStatus(NAMED_KEY_SHIFT_R) == KEY_PRESSED; }));
+    game.update();
+    EXPECT_EQ(game.specialKeyStatus(NAMED_KEY_SHIFT_R), KEY_HELD);
+    run("xdotool keyup Shift_R");
+    ASSERT_TRUE(updateUntil(
+        game, [&] { return game.specialKeyStatus(NAMED_KEY_SHIFT_R) == KEY_RELEASED; }));
+    game.update();
+    EXPECT_FALSE(game.widget().namedKeyDown(NAMED_KEY_SHIFT_R, false));
+    EXPECT_FALSE(game.widget().namedKeyDown(NAMED_KEY_SHIFT_L, false));
+
+    run("xdotool keydown Shift_L");
+    ASSERT_TRUE(
+        updateUntil(game, [&] { return game.specialKeyStatus(NAMED_KEY_SHIFT_L) == KEY_PRESSED; }));
+    EXPECT_FALSE(game.widget().namedKeyDown(NAMED_KEY_SHIFT_R, false));
+    run("xdotool keyup Shift_L");
+    ASSERT_TRUE(
+        updateUntil(game, [&] { return !game.widget().namedKeyDown(NAMED_KEY_SHIFT_L, false); }));
+}
+
+TEST_F(KeyStateInput, ATappedAltOrF10LeavesTheKeysToTheGame) {
+    // On Windows either would hand the keyboard to the window's menu, with the game standing
+    // still inside update() until Alt or Escape came again.
+    for (const char* tapped : {"Alt_L", "Alt_R", "F10"}) {
+        SCOPED_TRACE(tapped);
+        run(std::string("xdotool key ") + tapped);
+        for (int frame = 0; frame < 3; ++frame)
+            game.update();
+        run("xdotool keydown x");
+        EXPECT_TRUE(updateUntil(game, [&] { return game.keyStatus('x') == KEY_PRESSED; }));
+        run("xdotool keyup x");
+        EXPECT_TRUE(updateUntil(game, [&] { return game.keyStatus('x') == KEY_IDLE; }));
+    }
+}
+
+#ifdef _WIN32
+TEST_F(KeyStateInput, AKeyWhoseReleaseNeverReachesTheWindowReadsUpAtTheNextEvent) {
+    run("xdotool keydown x");
+    ASSERT_TRUE(updateUntil(game, [&] { return game.keyStatus('x') == KEY_PRESSED; }));
+    run("xdotool keyup x");
+    // The window menu's own message loop, or a lost release of the first of two Shift keys,
+    // leaves the window no release to see; here the test takes the release out of the queue.
+    bool taken = false;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (!taken && std::chrono::steady_clock::now() < end) {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, WM_KEYUP, WM_KEYUP, PM_REMOVE))
+            taken = true;
+        Sleep(1);
+    }
+    ASSERT_TRUE(taken) << "the release did not arrive";
+    run("xdotool key m");
+    EXPECT_TRUE(updateUntil(game, [&] { return !game.widget().keyDown('x', false); }));
+    EXPECT_EQ(game.keyStatus('x'), KEY_RELEASED);
+}
+#endif
+
 TEST_F(KeyStateInput, EachWheelNotchIsTakenOnceWithItsDirection) {
     zt_Window& widget = game.widget();
-    run("xdotool mousemove --window " + id() + " 100 100");
+    run(zt_input_test::pointerTo(game.window(), 100, 100));
     ASSERT_TRUE(updateUntil(game, [&] { return widget.mouseInside(); }));
     widget.takeWheelDelta();
     // X buttons 5 and 4 turn the wheel towards and away from the user.
@@ -116,7 +183,7 @@ TEST_F(KeyStateInput, EachWheelNotchIsTakenOnceWithItsDirection) {
 TEST_F(KeyStateInput, MousePositionIsThatOfTheLastMouseEventAndInsideOnlyHidesItOutside) {
     zt_Window& widget = game.widget();
     int x = 0, y = 0;
-    run("xdotool mousemove --window " + id() + " 30 40");
+    run(zt_input_test::pointerTo(game.window(), 30, 40));
     ASSERT_TRUE(updateUntil(game,
                             [&] {
                                 widget.mousePosition(x, y, false);
@@ -146,4 +213,75 @@ TEST_F(KeyStateInput, MousePositionIsThatOfTheLastMouseEventAndInsideOnlyHidesIt
     widget.mousePosition(x, y, false);
     EXPECT_EQ(x, 30);
     EXPECT_EQ(y, 40);
+}
+
+namespace {
+
+// Dispatch functions a program installs after the game window: one hands every event on to the
+// function it found in charge, the other handles events itself with FLTK's own handling. Each
+// counts the mouse pushes it saw, which, unlike keys, never repeat.
+Fl_Event_Dispatch chainingFound = nullptr;
+int chainingPushes = 0;
+int selfPushes = 0;
+
+int chainingDispatch(int event, Fl_Window* window) {
+    if (event == FL_PUSH) ++chainingPushes;
+    return chainingFound ? chainingFound(event, window) : Fl::handle_(event, window);
+}
+
+int selfHandlingDispatch(int event, Fl_Window* window) {
+    if (event == FL_PUSH) ++selfPushes;
+    return Fl::handle_(event, window);
+}
+
+} // namespace
+
+TEST_F(KeyStateInput, DispatchFunctionsInstalledLaterGetEveryEventOnceAndStatusesGoOn) {
+    run(zt_input_test::pointerTo(game.window(), 100, 100));
+    ASSERT_TRUE(updateUntil(game, [&] { return game.widget().mouseInside(); }));
+    // A key pressed and released, then a click, each seen through the game window.
+    auto pressAndClick = [&](const std::string& key) {
+        const int code = key[0];
+        run("xdotool keydown " + key);
+        EXPECT_TRUE(updateUntil(game, [&] { return game.keyStatus(code) == KEY_PRESSED; }));
+        run("xdotool keyup " + key);
+        EXPECT_TRUE(updateUntil(game, [&] { return game.keyStatus(code) == KEY_RELEASED; }));
+        run("xdotool mousedown 1");
+        EXPECT_TRUE(updateUntil(game, [&] { return game.widget().mouseButtonDown(0, false); }));
+        run("xdotool mouseup 1");
+        EXPECT_TRUE(updateUntil(game, [&] { return !game.widget().mouseButtonDown(0, false); }));
+    };
+
+    chainingFound = Fl::event_dispatch();
+    Fl::event_dispatch(chainingDispatch);
+    {
+        SCOPED_TRACE("a function that hands events on");
+        pressAndClick("x");
+        EXPECT_EQ(chainingPushes, 1);
+    }
+
+    const Fl_Event_Dispatch beforeSelf = Fl::event_dispatch();
+    Fl::event_dispatch(selfHandlingDispatch);
+    {
+        SCOPED_TRACE("then one that handles events itself");
+        pressAndClick("z");
+        EXPECT_EQ(selfPushes, 1);
+        // As without the record: the function in charge does not hand events to the earlier one.
+        EXPECT_EQ(chainingPushes, 1);
+    }
+
+    // Each program removes its function by putting back the one it found.
+    Fl::event_dispatch(beforeSelf);
+    {
+        SCOPED_TRACE("the self-handling one removed");
+        pressAndClick("c");
+        EXPECT_EQ(selfPushes, 1);
+        EXPECT_EQ(chainingPushes, 2);
+    }
+    Fl::event_dispatch(chainingFound);
+    {
+        SCOPED_TRACE("both removed");
+        pressAndClick("v");
+        EXPECT_EQ(chainingPushes, 2);
+    }
 }

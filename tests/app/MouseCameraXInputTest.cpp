@@ -1,5 +1,6 @@
 // Real pointer, wheel and Shift events sent with xdotool into a shown game window with mouse
 // camera control on; the default camera starts at (0, 0, 100) looking at the origin.
+#include "support/DisplayPolicy.h"
 #include "support/InputXdo.h"
 #include <zt/app/GameWindow.h>
 #include <zt/app/KeyState.h>
@@ -30,7 +31,7 @@ void expectNear(const zt_Vector& v, const Expected& e, double tolerance = 1e-6) 
 class MouseCameraInput : public testing::Test {
 protected:
     void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display";
+        ZT_NEED_DISPLAY();
         game.setSize(320, 240);
         game.setMouseCameraControl(true);
         game.open();
@@ -57,8 +58,7 @@ protected:
     // Moves the pointer to widget pixel (x, y) and runs updates until a mouse camera step has
     // seen it there.
     bool moveTo(int x, int y) {
-        run("xdotool mousemove --window " + zt_input_test::xid(game.window()) + " " +
-            std::to_string(x) + " " + std::to_string(y));
+        run(zt_input_test::pointerTo(game.window(), x, y));
         return updateUntil(game, [&] {
             int px = 0, py = 0;
             game.widget().mousePosition(px, py, false);
@@ -274,4 +274,19 @@ TEST_F(MouseCameraInput, ClicksWithoutMotionAndDragsWithControlOffMoveNothing) {
     drag({2}, 100, 100, 150, 130, 1);
     expectNear(camera().getPosition(), {0, 0, 100}, 1e-12);
     expectNear(camera().getVec(), {0, 0, -1}, 1e-12);
+}
+
+TEST_F(MouseCameraInput, WheelNotchesTurnedWhileControlIsOffAreDroppedWhenItGoesOn) {
+    game.setMouseCameraControl(false);
+    run("xdotool click --repeat 5 --delay 20 5");
+    // A motion sent after the notches, once seen, tells that they have all been processed.
+    ASSERT_TRUE(moveTo(120, 100));
+    game.setMouseCameraControl(true);
+    for (int i = 0; i < 5; ++i)
+        game.update();
+    expectNear(camera().getPosition(), {0, 0, 100}, 1e-12);
+
+    run("xdotool click 5");
+    ASSERT_TRUE(moveTo(100, 100));
+    expectNear(camera().getPosition(), {0, 0, 105});
 }

@@ -1,5 +1,7 @@
 #include <zt/app/SpriteModel.h>
 
+#include "support/DisplayPolicy.h"
+#include "support/GameProcess.h"
 #include "support/PngFixtures.h"
 #include <zt/app/GameWindow.h>
 #include <zt/app/Window.h>
@@ -13,6 +15,7 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -26,11 +29,8 @@ const double PI = 3.14159265358979323846;
 const double TAN20 = 0.36397023426620234;
 // The game's font path: missing here, it resolves to the installed Japanese font.
 const char* const GAME_FONT = "C:/WINDOWS/Fonts/Meiryo.ttc";
-
-bool haveDisplay() {
-    int width = 0, height = 0;
-    return zt_platform::screenSize(width, height);
-}
+// The font fontconfig itself finds for that path's family and language.
+const char* const GAME_FONT_MATCH = "fc-match -f '%{file}' 'Meiryo:lang=ja'";
 
 // An 8-bit RGBA PNG of the given size, every pixel a colour of its column.
 void writePng(const std::string& path, int width, int height) {
@@ -456,7 +456,16 @@ protected:
 } // namespace
 
 TEST_F(SpriteText, FontSetsTheTextLookAndShowsTheTextImage) {
-    ASSERT_FALSE(zt_platform::resolveFontPath(GAME_FONT).empty());
+    const std::string resolved = zt_platform::resolveFontPath(GAME_FONT);
+    ASSERT_TRUE(fs::is_regular_file(resolved)) << resolved;
+#ifdef _WIN32
+    // Windows has the game's font, or its stand-in, in the system's own font folder.
+    const char* windows = std::getenv("WINDIR");
+    ASSERT_TRUE(windows && *windows);
+    EXPECT_EQ(fs::path(resolved).parent_path(), fs::path(windows) / "Fonts") << resolved;
+#else
+    ASSERT_EQ(resolved, zt_game_test::run(GAME_FONT_MATCH));
+#endif
     ASSERT_TRUE(sprite.loadFont(GAME_FONT));
     EXPECT_TRUE(sprite.isFontReady());
     zt_TextImage& image = sprite.getTextImage();
@@ -558,9 +567,7 @@ namespace {
 
 class SpriteOverlay : public testing::Test {
 protected:
-    void SetUp() override {
-        if (!haveDisplay()) GTEST_SKIP() << "no display";
-    }
+    void SetUp() override { ZT_NEED_DISPLAY(); }
 };
 
 } // namespace

@@ -1,23 +1,19 @@
 #include <zt/app/Window.h>
 
-#include <zt/platform/Platform.h>
 #include <zt/scene/Scene.h>
+
+#include "support/DisplayPolicy.h"
+#include "support/FrameWait.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Window.H>
 #include <FL/gl.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 #include <vector>
 
 namespace {
-
-bool haveDisplay() {
-    int width = 0, height = 0;
-    return zt_platform::screenSize(width, height);
-}
 
 // Records the hooks in the order they run, and the centre pixel of each frame before the swap.
 class RecordingWindow : public zt_Window {
@@ -39,13 +35,10 @@ protected:
     }
 };
 
-// Processes events until the widget has drawn `frames` frames in all, for at most ten seconds (a
-// sanitized build on a busy machine may take seconds for its first GL frame).
+// Processes events until the widget has drawn `frames` frames in all, for at most the frame
+// budget.
 bool pumpUntilFrames(RecordingWindow& window, int frames) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (window.frames < frames && std::chrono::steady_clock::now() < end)
-        Fl::wait(0.01);
-    return window.frames >= frames;
+    return zt_test::waitForFrame([&] { return window.frames >= frames; }, zt_test::pumpEvents);
 }
 
 // Lets FLTK finish whatever the window system asked of it after a show.
@@ -56,9 +49,7 @@ void settle() {
 
 class WindowTest : public testing::Test {
 protected:
-    void SetUp() override {
-        if (!haveDisplay()) GTEST_SKIP() << "no display";
-    }
+    void SetUp() override { ZT_NEED_DISPLAY(); }
 };
 
 } // namespace

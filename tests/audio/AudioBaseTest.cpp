@@ -3,6 +3,8 @@
 #include <zt/audio/AudioStream.h>
 
 #include "support/AudioFixtures.h"
+#include "support/FreshProcess.h"
+#include "support/HostShell.h"
 #include <zt/base/ErrorService.h>
 #include <zt/scene/Model.h>
 
@@ -82,8 +84,9 @@ TEST_F(AudioDevice, SoundNeedingASourceAfterTheDeviceClosedOpensItAgain) {
 }
 
 TEST_F(AudioDevice, DestroyingAPlayingSoundDeletesItsSourceAndBuffers) {
+    ZT_RUN_IN_FRESH_PROCESS();
     // OpenAL Soft warns about every source and buffer still alive when the device closes.
-    setenv("ALSOFT_LOGLEVEL", "2", 1);
+    zt_test::setEnvironment("ALSOFT_LOGLEVEL", "2");
     std::string ogg = folder + "/music.ogg";
     ASSERT_TRUE(
         encodeOgg(ogg, 1, 22050, 44100, [](int, long f) { return (f % 40 < 20) ? 0.2f : -0.2f; }));
@@ -108,11 +111,12 @@ TEST_F(AudioDevice, DestroyingAPlayingSoundDeletesItsSourceAndBuffers) {
 }
 
 TEST_F(AudioDevice, WithoutAnyDeviceEverySoundStaysSilent) {
+    ZT_RUN_IN_FRESH_PROCESS();
     // The wave backend refuses to open without a file name, and it is the only one allowed.
     std::string conf = folder + "/alsoft.conf";
     std::ofstream(conf) << "[wave]\nfile =\n";
-    setenv("ALSOFT_CONF", conf.c_str(), 1);
-    setenv("ALSOFT_DRIVERS", "wave", 1);
+    zt_test::setEnvironment("ALSOFT_CONF", conf);
+    zt_test::setEnvironment("ALSOFT_DRIVERS", "wave");
     std::string ogg = folder + "/music.ogg";
     ASSERT_TRUE(encodeOgg(ogg, 2, 44100, 44100 * 3,
                           [](int, long f) { return (f % 40 < 20) ? 0.2f : -0.2f; }));
@@ -145,6 +149,58 @@ TEST_F(AudioDevice, WithoutAnyDeviceEverySoundStaysSilent) {
     drum.end();
     bgm.end();
     EXPECT_FALSE(zt_AudioBase::isDeviceReady());
+}
+
+namespace {
+
+// What a program may have done to OpenAL before its last sound goes.
+enum class BeforeClose { PLAYED_PARTIAL_FRAME_WAV, LEFT_AN_ERROR_PENDING, CLEARED_THE_CONTEXT };
+
+} // namespace
+
+// ALUT refuses to close the device while an OpenAL error is pending or no context is current;
+// it then stays open and refuses to open again (OpenAL Soft names the device at exit).
+TEST_F(AudioDevice, DeviceClosesAndOpensAgainWhateverWasLeftBehind) {
+    ZT_RUN_IN_FRESH_PROCESS();
+    // 4097 bytes of 16-bit mono end inside a frame.
+    std::vector<uint8_t> data = pcm16(std::vector<float>(2048, 0.25f));
+    data.push_back(0x7f);
+    const std::string partial = folder + "/partial.wav";
+    writeFile(partial, pcmWav(1, 8000, 16, data));
+    for (BeforeClose disturbance :
+         {BeforeClose::PLAYED_PARTIAL_FRAME_WAV, BeforeClose::LEFT_AN_ERROR_PENDING,
+          BeforeClose::CLEARED_THE_CONTEXT}) {
+        SCOPED_TRACE(static_cast<int>(disturbance));
+        {
+            zt_AudioWavBuffer sound;
+            ASSERT_TRUE(sound.open(partial));
+            ASSERT_EQ(sound.getBlockCount(), 1);
+            EXPECT_EQ(sound.getBlockSize(0), 4096);
+            for (int i = 0; i < 200 && sound.play(); ++i) {
+                EXPECT_EQ(alGetError(), AL_NO_ERROR);
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            EXPECT_EQ(alGetError(), AL_NO_ERROR);
+            if (disturbance == BeforeClose::LEFT_AN_ERROR_PENDING) {
+                alSourcePlay(0xdeadbeef);
+            } else if (disturbance == BeforeClose::CLEARED_THE_CONTEXT) {
+                alcMakeContextCurrent(nullptr);
+            }
+        }
+        EXPECT_FALSE(zt_AudioBase::isDeviceReady());
+        EXPECT_EQ(alcGetCurrentContext(), nullptr);
+
+        // The next sound opens the device again and is heard: its play position moves.
+        zt_AudioWavBuffer next;
+        ASSERT_TRUE(next.open(wav));
+        EXPECT_TRUE(zt_AudioBase::isDeviceReady());
+        for (int i = 0; i < 400 && next.tell() < 0.05; ++i) {
+            next.play();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        EXPECT_GE(next.tell(), 0.05);
+        next.end();
+    }
 }
 
 TEST_F(AudioDevice, PolledPositionedSoundMovesTheListenerToItsModel) {

@@ -1,13 +1,16 @@
 #include <zt/audio/AudioOggBuffer.h>
 
 #include "support/AudioFixtures.h"
+#include "support/FreshProcess.h"
 #include <zt/base/ErrorService.h>
 
 #include <AL/al.h>
 #include <gtest/gtest.h>
 #include <ogg/ogg.h>
-#include <sys/resource.h>
 #include <vorbis/vorbisfile.h>
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
 
 #include <chrono>
 #include <cmath>
@@ -57,7 +60,9 @@ struct WavCase {
     int frequency;
     std::vector<int> sizes;
     std::vector<double> times;
-    bool readError;
+    // The report of ReadBuffer, 0 for none.
+    int reportCode;
+    const char* reportMessage;
 };
 
 class AudioBufferFiles : public ::testing::Test {
@@ -84,41 +89,67 @@ protected:
 
 TEST_F(AudioBufferFiles, WavHeaderWalkAndBlockTable) {
     const std::vector<uint8_t> fmtStereo16 = chunk("fmt ", formatBody(1, 2, 22050, 16));
+    const auto withRate = [](uint32_t rate) {
+        std::vector<uint8_t> format = formatBody(1, 1, 8000, 16);
+        for (size_t i = 0; i < 4; ++i)
+            format[4 + i] = static_cast<uint8_t>(rate >> (8 * i));
+        return riffFile(chunks({chunk("fmt ", format), chunk("data", bytesOf(64))}));
+    };
+    // Empty chunks without end: the walk gives up after a bounded number of them.
+    std::vector<uint8_t> endlessChunks = riffFile(chunks({fmtStereo16}));
+    endlessChunks.resize(endlessChunks.size() + 2000 * 8, 0);
     const std::vector<WavCase> cases = {
         {"16-bit stereo, 20000 bytes", pcmWav(2, 22050, 16, bytesOf(20000)), true, AL_FORMAT_STEREO16, 22050,
          {4096, 4096, 4096, 4096, 3616},
-         {0.0, 4096.0 / 88200, 2 * 4096.0 / 88200, 3 * 4096.0 / 88200, 4 * 4096.0 / 88200}, false},
+         {0.0, 4096.0 / 88200, 2 * 4096.0 / 88200, 3 * 4096.0 / 88200, 4 * 4096.0 / 88200}, 0, ""},
         {"8-bit mono", pcmWav(1, 8000, 8, bytesOf(5000)), true, AL_FORMAT_MONO8, 8000, {4096, 904}, {0.0, 0.512},
-         false},
+         0, ""},
         {"16-bit mono", pcmWav(1, 11025, 16, bytesOf(8192)), true, AL_FORMAT_MONO16, 11025, {4096, 4096},
-         {0.0, 4096.0 / 22050}, false},
-        {"8-bit stereo", pcmWav(2, 11025, 8, bytesOf(4097)), true, AL_FORMAT_STEREO8, 11025, {4096, 1},
-         {0.0, 4096.0 / 22050}, false},
+         {0.0, 4096.0 / 22050}, 0, ""},
+        {"8-bit stereo, 4097 bytes: cut to whole frames", pcmWav(2, 11025, 8, bytesOf(4097)), true, AL_FORMAT_STEREO8,
+         11025, {4096}, {0.0}, 0, ""},
+        {"16-bit mono, 4097 bytes: cut to whole frames", pcmWav(1, 11025, 16, bytesOf(4097)), true, AL_FORMAT_MONO16,
+         11025, {4096}, {0.0}, 0, ""},
+        {"16-bit stereo, 4099 bytes: cut to whole frames", pcmWav(2, 11025, 16, bytesOf(4099)), true,
+         AL_FORMAT_STEREO16, 11025, {4096}, {0.0}, 0, ""},
+        {"16-bit stereo, 8190 bytes: the last block ends on a frame", pcmWav(2, 11025, 16, bytesOf(8190)), true,
+         AL_FORMAT_STEREO16, 11025, {4096, 4092}, {0.0, 4096.0 / 44100}, 0, ""},
         {"LIST chunk of odd size between fmt and data",
          riffFile(chunks({fmtStereo16, chunk("LIST", bytesOf(7)), chunk("data", bytesOf(4096))})), true,
-         AL_FORMAT_STEREO16, 22050, {4096}, {0.0}, false},
+         AL_FORMAT_STEREO16, 22050, {4096}, {0.0}, 0, ""},
         {"18-byte fmt chunk", riffFile(chunks({chunk("fmt ", formatBody(1, 1, 22050, 16, 2)), chunk("data", bytesOf(6000))})),
-         true, AL_FORMAT_MONO16, 22050, {4096, 1904}, {0.0, 4096.0 / 44100}, false},
+         true, AL_FORMAT_MONO16, 22050, {4096, 1904}, {0.0, 4096.0 / 44100}, 0, ""},
         {"odd chunk before fmt, data before fmt",
          riffFile(chunks({chunk("junk", bytesOf(3)), chunk("data", bytesOf(100)), fmtStereo16})), true,
-         AL_FORMAT_STEREO16, 22050, {100}, {0.0}, false},
-        {"empty data chunk", pcmWav(2, 22050, 16, {}), true, AL_FORMAT_STEREO16, 22050, {}, {}, false},
+         AL_FORMAT_STEREO16, 22050, {100}, {0.0}, 0, ""},
+        {"lowest rate", withRate(1000), true, AL_FORMAT_MONO16, 1000, {64}, {0.0}, 0, ""},
+        {"highest rate", withRate(192000), true, AL_FORMAT_MONO16, 192000, {64}, {0.0}, 0, ""},
+        {"empty data chunk", pcmWav(2, 22050, 16, {}), false, 0, 0, {}, {}, 6, "No Audio Error"},
+        {"less than one frame", pcmWav(2, 22050, 16, bytesOf(3)), false, 0, 0, {}, {}, 6, "No Audio Error"},
         {"format tag 3", riffFile(chunks({chunk("fmt ", formatBody(3, 2, 22050, 32)), chunk("data", bytesOf(64))})),
-         false, 0, 0, {}, {}, false},
+         false, 0, 0, {}, {}, 0, ""},
         {"six channels", riffFile(chunks({chunk("fmt ", formatBody(1, 6, 22050, 16)), chunk("data", bytesOf(64))})),
-         false, 0, 0, {}, {}, false},
+         false, 0, 0, {}, {}, 0, ""},
         {"24 bits per sample", riffFile(chunks({chunk("fmt ", formatBody(1, 2, 22050, 24)), chunk("data", bytesOf(60))})),
-         false, 0, 0, {}, {}, false},
-        {"file ends before data", riffFile(fmtStereo16), false, 0, 0, {}, {}, false},
-        {"not RIFF", std::vector<uint8_t>{'R', 'I', 'F', 'X', 0, 0, 0, 0, 'W', 'A', 'V', 'E'}, false, 0, 0, {}, {}, false},
+         false, 0, 0, {}, {}, 0, ""},
+        {"rate too low to play at its speed", withRate(999), false, 0, 0, {}, {}, 0, ""},
+        {"rate too high to play at its speed", withRate(192001), false, 0, 0, {}, {}, 0, ""},
+        {"rate 2^31", withRate(0x80000000u), false, 0, 0, {}, {}, 0, ""},
+        {"file ends before data", riffFile(fmtStereo16), false, 0, 0, {}, {}, 0, ""},
+        {"endless empty chunks", endlessChunks, false, 0, 0, {}, {}, 0, ""},
+        {"not RIFF", std::vector<uint8_t>{'R', 'I', 'F', 'X', 0, 0, 0, 0, 'W', 'A', 'V', 'E'}, false, 0, 0, {}, {},
+         0, ""},
         {"truncated data", [&] {
              auto file = riffFile(chunks({fmtStereo16, chunk("data", bytesOf(8000))}));
              file.resize(file.size() - 5000);
              return file;
          }(),
-         false, 0, 0, {}, {}, true},
-        {"size field far beyond the file", riffFile(chunks({fmtStereo16, chunk("data", bytesOf(100), 0xFFFFFFF0LL)})),
-         false, 0, 0, {}, {}, true},
+         false, 0, 0, {}, {}, 1, "Read Error"},
+        {"size field beyond the file, within the ceiling",
+         riffFile(chunks({fmtStereo16, chunk("data", bytesOf(100), 1 << 20)})), false, 0, 0, {}, {}, 1,
+         "Read Error"},
+        {"size field far beyond the ceiling", riffFile(chunks({fmtStereo16, chunk("data", bytesOf(100), 0xFFFFFFF0LL)})),
+         false, 0, 0, {}, {}, 2, "Too Long Error"},
     };
     for (const WavCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -126,19 +157,19 @@ TEST_F(AudioBufferFiles, WavHeaderWalkAndBlockTable) {
         zt_AudioWavBuffer wav;
         EXPECT_EQ(wav.open(put("case.wav", c.file)), c.opens);
         EXPECT_FALSE(wav.isPrepared());
-        if (c.readError) {
+        if (c.reportCode != 0) {
             ASSERT_EQ(pendingReports().size(), 1u);
             const zt_Report& report = pendingReports().front();
             EXPECT_EQ(report.className, "zt_AudioWavBuffer");
             EXPECT_EQ(report.methodName, "ReadBuffer");
-            EXPECT_EQ(report.code, 1);
-            EXPECT_EQ(report.message, "Read Error");
-            EXPECT_EQ(wav.getFrequency(), 0);
+            EXPECT_EQ(report.code, c.reportCode);
+            EXPECT_EQ(report.message, c.reportMessage);
         } else {
             EXPECT_TRUE(pendingReports().empty());
         }
         if (!c.opens) {
             EXPECT_EQ(wav.getBlockCount(), 0);
+            EXPECT_EQ(wav.getFrequency(), 0);
             continue;
         }
         EXPECT_EQ(wav.getFormat(), c.format);
@@ -154,21 +185,57 @@ TEST_F(AudioBufferFiles, WavHeaderWalkAndBlockTable) {
     EXPECT_FALSE(missing.open(folder + "/no such file.wav"));
 }
 
+// WAV data shares the Ogg buffer's ceiling: a data chunk beyond it is refused before any of it
+// is read, and below it storage follows the bytes that really arrive.
+TEST_F(AudioBufferFiles, WavDataBeyondTheCeilingIsNeitherReadNorAllocated) {
+    const std::vector<uint8_t> header =
+        riffFile(chunks({chunk("fmt ", formatBody(1, 2, 44100, 16))}));
+    // A sparse file of 3 GiB whose data chunk really holds 3 GiB less a few bytes.
+    const uint32_t dataBytes = 0xC0000000u;
+    std::vector<uint8_t> start = header;
+    appendTag(start, "data");
+    appendU32(start, dataBytes);
+    const std::string huge = put("huge.wav", start);
+    std::filesystem::resize_file(huge, start.size() + dataBytes);
+    zt_AudioWavBuffer wav;
+    EXPECT_FALSE(wav.open(huge));
+    ASSERT_EQ(pendingReports().size(), 1u);
+    EXPECT_EQ(pendingReports().front().code, 2);
+    EXPECT_EQ(pendingReports().front().message, "Too Long Error");
+    EXPECT_EQ(wav.getBlockCount(), 0);
+    clearReports();
+
+    // One block of PCM fits exactly; a byte less does not.
+    const std::string block = put("block.wav", pcmWav(2, 44100, 16, bytesOf(4096)));
+    wav.setMaxPcmBytes(4096);
+    EXPECT_TRUE(wav.open(block));
+    wav.setMaxPcmBytes(4095);
+    EXPECT_FALSE(wav.open(block));
+    EXPECT_EQ(pendingReports().size(), 1u);
+    clearReports();
+}
+
 TEST_F(AudioBufferFiles, OversizedDataSizeIsNotAllocated) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the address sanitizer reserves more address space than the limit allows";
+#elif defined(_WIN32)
+    GTEST_SKIP() << "Linux only: Windows has no address-space limit a process can set on itself "
+                    "(Wine does not enforce job memory limits), and without one a 4 GB request "
+                    "may simply succeed; the size check is shared code";
 #else
-    std::string path =
+    // With the ceiling raised, a size field claiming 4 GB of a small file is read only as far
+    // as the file goes: four gigabytes of address space are out of reach and not asked for.
+    const std::string liar =
         put("liar.wav", riffFile(chunks({chunk("fmt ", formatBody(1, 2, 44100, 16)),
                                          chunk("data", bytesOf(4096), 0xFFFFFF00LL)})));
     zt_AudioWavBuffer wav;
-    // Four gigabytes of address space are out of reach; the read must not ask for them.
+    wav.setMaxPcmBytes(size_t(8) << 30);
     rlimit limit{};
     getrlimit(RLIMIT_AS, &limit);
     rlimit tight = limit;
     tight.rlim_cur = 2ull << 30;
     ASSERT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
-    bool opened = wav.open(path);
+    bool opened = wav.open(liar);
     setrlimit(RLIMIT_AS, &limit);
     EXPECT_FALSE(opened);
     ASSERT_EQ(pendingReports().size(), 1u);
@@ -273,7 +340,7 @@ TEST_F(AudioBufferFiles, OggOpenErrorsAreReported) {
 // Vorbis codes ten minutes of stereo silence in about 30 KB, so only a ceiling on the decoded
 // PCM keeps a small hostile file from taking all memory.
 TEST_F(AudioBufferFiles, OggDecodingBeyondTheCeilingIsRefusedAndKeepsNothing) {
-    EXPECT_EQ(zt_AudioOggBuffer::AUDIO_DEFAULT_MAX_PCM_BYTES, 268435456u);
+    EXPECT_EQ(zt_AudioOggBuffer::AUDIO_DEFAULT_MAX_PCM_BYTES, 67108864u);
     const std::string path = folder + "/silence.ogg";
     ASSERT_TRUE(encodeOgg(path, 2, 22050, 22050, [](int, long) { return 0.0f; }));
     zt_AudioOggBuffer ogg;
@@ -307,11 +374,14 @@ TEST_F(AudioBufferFiles, BackslashPathsOpenRelativeToTheCurrentFolder) {
     writeFile(folder + "/drum/BDTIGHT2.wav", pcmWav(1, 22050, 16, bytesOf(1000)));
     ASSERT_TRUE(
         encodeOgg(folder + "/BGM/stage_01.ogg", 1, 22050, 4000, [](int, long) { return 0.0f; }));
+    // The current folder is the process's: it is put back, as the scratch folder goes.
+    const std::filesystem::path before = std::filesystem::current_path();
     std::filesystem::current_path(folder);
     zt_AudioWavBuffer wav;
     EXPECT_TRUE(wav.open("drum\\BDTIGHT2.wav"));
     zt_AudioOggBuffer ogg;
     EXPECT_TRUE(ogg.open("BGM\\stage_01.ogg"));
+    std::filesystem::current_path(before);
     EXPECT_TRUE(pendingReports().empty());
 }
 
@@ -339,6 +409,28 @@ TEST_F(AudioBufferFiles, SeekPicksTheFirstBlockStartingAtTheTime) {
     EXPECT_EQ(wav.tell(), -1.0);
 }
 
+// A looping buffer restarts at the first block starting at or after its loop start.
+TEST_F(AudioBufferFiles, LoopingSampleRestartsAtItsLoopStart) {
+    // 1.5 s of 16-bit mono at 8192 Hz: six blocks, block i starting at i / 4 seconds.
+    zt_AudioWavBuffer chime;
+    ASSERT_TRUE(chime.open(put("chime.wav", pcmWav(1, 8192, 16, bytesOf(6 * 4096)))));
+    ASSERT_EQ(chime.getBlockCount(), 6);
+    chime.setLoopMode(true);
+    chime.setLoopStart(0.6);
+    double restartedAt = -1.0, last = 0.0;
+    const auto start = std::chrono::steady_clock::now();
+    while (restartedAt < 0.0 && secondsSince(start) < 3.0) {
+        EXPECT_TRUE(chime.play());
+        const double now = chime.tell();
+        if (now >= 0.0 && now < last - 0.1) restartedAt = now;
+        if (now >= 0.0) last = now;
+        sleepSeconds(0.005);
+    }
+    // Block 3, at 0.75 s, is the first at or after 0.6 s; tell() is read a poll after it began.
+    EXPECT_NEAR(restartedAt, 0.76, 0.02);
+    EXPECT_EQ(chime.getNextBlock(), 6);
+}
+
 namespace {
 
 // Windows of 10 ms over the capture and the RMS of each.
@@ -360,6 +452,7 @@ int firstWindow(const std::vector<double>& levels, size_t from, double low, doub
 } // namespace
 
 TEST_F(AudioBufferFiles, SeekRestartsAPlayingSampleFromItsStart) {
+    ZT_RUN_IN_FRESH_PROCESS();
     std::string wave = folder + "/capture.wav";
     captureTo(folder, wave);
     // 0.6 s at 44100 Hz: a loud first 0.1 s (amplitude 0.8), then a quiet tone (0.2).
@@ -413,6 +506,7 @@ TEST_F(AudioBufferFiles, SeekRestartsAPlayingSampleFromItsStart) {
 }
 
 TEST_F(AudioBufferFiles, LoopingSampleLongerThanTheQueuePlaysOutAndRestarts) {
+    ZT_RUN_IN_FRESH_PROCESS();
     std::string wave = folder + "/capture.wav";
     captureTo(folder, wave);
     // 70 blocks of 16-bit stereo at 96000 Hz (0.7467 s): a loud opening 0.05 s (0.9), a middle
@@ -460,7 +554,8 @@ TEST_F(AudioBufferFiles, LoopingSampleLongerThanTheQueuePlaysOutAndRestarts) {
     ASSERT_GT(body, onset);
     ASSERT_GT(closing, body);
     ASSERT_GT(again, closing);
-    // Every block was heard: the closing tone comes 0.697 s after the start, the restart 0.747 s.
+    // Every block was heard: the closing tone comes 0.697 s after the start, the restart 0.747
+    // s.
     EXPECT_NEAR(closing - onset, 70, 4);
     EXPECT_NEAR(again - onset, 75, 4);
     int dropout = firstWindow(levels, static_cast<size_t>(onset + 1), 0, 0.05 * peak);

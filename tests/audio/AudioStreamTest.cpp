@@ -1,13 +1,18 @@
 #include <zt/audio/AudioStream.h>
 
+#include "OggEncoder.h"
 #include "support/AudioFixtures.h"
+#include "support/FreshProcess.h"
 #include <zt/base/ErrorService.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <random>
 #include <thread>
 
 using namespace zt_audio_test;
@@ -135,6 +140,7 @@ TEST_F(AudioStreamFiles, FailedReopenLeavesNothingToDecode) {
 }
 
 TEST_F(AudioStreamFiles, PauseSilencesTheMusicAndPlayResumesWhereItStopped) {
+    ZT_RUN_IN_FRESH_PROCESS();
     std::string wave = folder + "/capture.wav";
     captureTo(folder, wave);
     // The level rises steadily, so a restart from the beginning would be heard as a drop.
@@ -172,4 +178,168 @@ TEST_F(AudioStreamFiles, PauseSilencesTheMusicAndPlayResumesWhereItStopped) {
     // About 0.25 s of rising level lie between the two windows: 0.27 before, 0.3 after.
     EXPECT_GT(after / before, 0.95);
     EXPECT_LT(after / before, 1.4);
+}
+
+// The first play hands over the blocks decoded at open; later polls decode a few each, so that
+// no poll pays for a whole queue. A looping stream decodes its restart while its end plays.
+TEST_F(AudioStreamFiles, DecodesAheadAFewBlocksPerPoll) {
+    constexpr int READY = zt_AudioStream::AUDIO_STREAM_READY_BLOCKS;
+    constexpr int PER_POLL = zt_AudioStream::AUDIO_STREAM_DECODES_PER_POLL;
+    std::string path = tone("long.ogg", 2, 44100, 6.0, [](double) { return 0.3; });
+    zt_AudioStream bgm;
+    ASSERT_TRUE(bgm.open(path));
+    EXPECT_EQ(bgm.getReadyBlocks(), READY);
+    ASSERT_TRUE(bgm.play());
+    EXPECT_EQ(bgm.getReadyBlocks(), 0);
+    int polls = 0;
+    for (int last = 0; bgm.getReadyBlocks() < READY && polls < 200; ++polls) {
+        ASSERT_TRUE(bgm.play());
+        EXPECT_LE(bgm.getReadyBlocks() - last, PER_POLL) << "poll " << polls;
+        last = bgm.getReadyBlocks();
+    }
+    EXPECT_EQ(bgm.getReadyBlocks(), READY);
+    EXPECT_GE(polls, READY / PER_POLL);
+
+    // 0.5 s of stereo is 22 blocks: queued whole by the first play, then decoded again for the
+    // restart while they play, and queued whole again by the restart.
+    zt_AudioStream loop;
+    ASSERT_TRUE(loop.open(tone("short.ogg", 2, 44100, 0.5, [](double) { return 0.3; })));
+    const int blocks = loop.getReadyBlocks();
+    EXPECT_EQ(blocks, 22);
+    loop.setLoopMode(true);
+    ASSERT_TRUE(loop.play());
+    EXPECT_TRUE(loop.isFinished());
+    int readyBeforeRestart = -1;
+    bool restarted = false;
+    const auto start = std::chrono::steady_clock::now();
+    while (!restarted && secondsSince(start) < 2.0) {
+        const int ready = loop.getReadyBlocks();
+        EXPECT_TRUE(loop.play());
+        restarted = loop.getReadyBlocks() < ready;
+        if (!restarted) readyBeforeRestart = loop.getReadyBlocks();
+        sleepSeconds(0.005);
+    }
+    ASSERT_TRUE(restarted);
+    EXPECT_EQ(readyBeforeRestart, blocks);
+    EXPECT_EQ(loop.getReadyBlocks(), 0);
+    EXPECT_TRUE(loop.isFinished());
+}
+
+// A looping stream restarts at the start of the Ogg page that holds its loop start, also when
+// the loop start changed after the restart's blocks were decoded.
+TEST_F(AudioStreamFiles, LoopingStreamRestartsAtThePageHoldingItsLoopStart) {
+    // Noise codes into short pages.
+    std::string path = folder + "/noise.ogg";
+    std::mt19937 noise(5);
+    ASSERT_TRUE(encodeOgg(path, 2, 44100, 44100 * 3 / 2, [&](int, long) {
+        return static_cast<float>(noise() % 2001) / 1250.0f - 0.8f;
+    }));
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                     std::istreambuf_iterator<char>());
+    // Where each page's audio ends, in seconds.
+    std::vector<double> pageEnds;
+    for (const std::vector<uint8_t>& page : zt_oggPages(bytes)) {
+        int64_t granule = 0;
+        for (int i = 7; i >= 0; --i)
+            granule = granule << 8 | page[6 + static_cast<size_t>(i)];
+        if (granule > 0) pageEnds.push_back(granule / 44100.0);
+    }
+    // Decoding restarts where the page holding `time` begins: where the page before it ends.
+    auto pageStart = [&](double time) {
+        double start = 0.0;
+        for (double end : pageEnds)
+            if (end <= time) start = end;
+        return start;
+    };
+    ASSERT_GT(pageStart(0.3), 0.0);
+    ASSERT_GT(pageStart(1.0), pageStart(0.3) + 0.3);
+
+    zt_AudioStream bgm;
+    ASSERT_TRUE(bgm.open(path));
+    bgm.setLoopMode(true);
+    bgm.setLoopStart(0.3);
+    std::vector<double> restarts;
+    bool changed = false;
+    double last = 0.0;
+    const auto start = std::chrono::steady_clock::now();
+    while (restarts.size() < 2 && secondsSince(start) < 5.0) {
+        EXPECT_TRUE(bgm.play());
+        // Once the second pass has been queued and its restart decoded, the loop start moves.
+        if (restarts.size() == 1 && !changed && bgm.isFinished() && bgm.getReadyBlocks() > 0) {
+            bgm.setLoopStart(1.0);
+            changed = true;
+        }
+        const double now = bgm.tell();
+        if (now >= 0.0 && now < last - 0.1) restarts.push_back(now);
+        if (now >= 0.0) last = now;
+        sleepSeconds(0.005);
+    }
+    ASSERT_EQ(restarts.size(), 2u);
+    EXPECT_TRUE(changed);
+    // tell() is read a poll after the restart, a few milliseconds into it.
+    EXPECT_NEAR(restarts[0], pageStart(0.3) + 0.01, 0.02);
+    EXPECT_NEAR(restarts[1], pageStart(1.0) + 0.01, 0.02);
+}
+
+namespace {
+
+// Windows of 10 ms over the capture and the RMS of each.
+std::vector<double> windowLevels(const Capture& capture) {
+    std::vector<double> levels;
+    const long window = CAPTURE_RATE / 100;
+    for (long at = 0; at + window <= capture.frames(); at += window)
+        levels.push_back(capture.rms(at, at + window));
+    return levels;
+}
+
+// First window at or after `from` whose level is inside [low, high).
+int firstWindow(const std::vector<double>& levels, size_t from, double low, double high) {
+    for (size_t i = from; i < levels.size(); ++i)
+        if (levels[i] >= low && levels[i] < high) return static_cast<int>(i);
+    return -1;
+}
+
+} // namespace
+
+// What is heard of looping music decoded a few blocks per poll: all of it from its first
+// moment, without a gap, and then its start again right after its end.
+TEST_F(AudioStreamFiles, LoopingMusicIsHeardWholeAndStartsOverAfterItsEnd) {
+    ZT_RUN_IN_FRESH_PROCESS();
+    std::string wave = folder + "/capture.wav";
+    captureTo(folder, wave);
+    // 2 s: a loud opening 0.1 s (0.8), a quiet middle (0.2), a medium closing 0.1 s (0.5).
+    std::string path = tone("marked.ogg", 1, 44100, 2.0,
+                            [](double t) { return t < 0.1 ? 0.8 : (t >= 1.9 ? 0.5 : 0.2); });
+    {
+        zt_AudioStream bgm;
+        ASSERT_TRUE(bgm.open(path));
+        bgm.setLoopMode(true);
+        const auto start = std::chrono::steady_clock::now();
+        while (secondsSince(start) < 2.6) {
+            EXPECT_TRUE(bgm.play());
+            sleepSeconds(0.005);
+        }
+        bgm.end();
+        sleepSeconds(0.05);
+    }
+    std::vector<double> levels = windowLevels(Capture::read(wave));
+    ASSERT_FALSE(levels.empty());
+    double peak = *std::max_element(levels.begin(), levels.end());
+    ASSERT_GT(peak, 0.2);
+    int onset = firstWindow(levels, 0, 0.05 * peak, 10);
+    ASSERT_GE(onset, 0);
+    int body = firstWindow(levels, static_cast<size_t>(onset), 0.15 * peak, 0.35 * peak);
+    int closing = firstWindow(levels, static_cast<size_t>(body + 2), 0.5 * peak, 0.8 * peak);
+    int again = firstWindow(levels, static_cast<size_t>(closing + 1), 0.85 * peak, 10);
+    ASSERT_GT(body, onset);
+    ASSERT_GT(closing, body);
+    ASSERT_GT(again, closing);
+    // The opening lasts 0.1 s; the closing comes 1.9 s after the start, the restart at 2 s.
+    EXPECT_NEAR(body - onset, 10, 2);
+    EXPECT_NEAR(closing - onset, 190, 4);
+    EXPECT_NEAR(again - onset, 200, 5);
+    int dropout = firstWindow(levels, static_cast<size_t>(onset + 1), 0, 0.05 * peak);
+    EXPECT_TRUE(dropout == -1 || dropout > closing)
+        << "silence inside the first pass at window " << dropout;
 }

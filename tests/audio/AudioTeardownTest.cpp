@@ -5,8 +5,11 @@
 #include <zt/audio/AudioStream.h>
 
 #include "support/AudioFixtures.h"
+#include "support/FreshProcess.h"
+#include "support/HostShell.h"
 #include <zt/math/Vector.h>
 
+#include <AL/al.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -35,8 +38,6 @@ enum class LastState { OPENED_ONLY, PLAYING, PAUSED, STOPPED, ENDED, FINISHED, O
 class AudioTeardown : public testing::TestWithParam<LastState> {
 protected:
     void SetUp() override {
-        // OpenAL Soft names every source and buffer still alive when its device closes.
-        setenv("ALSOFT_LOGLEVEL", "2", 1);
         folder = makeTempFolder("teardown");
         wav = folder + "/drum.wav";
         std::vector<float> samples(2205);
@@ -48,7 +49,6 @@ protected:
                               [](int, long f) { return (f % 60 < 30) ? 0.2f : -0.2f; }));
     }
     void TearDown() override {
-        unsetenv("ALSOFT_LOGLEVEL");
         std::error_code error;
         std::filesystem::remove_all(folder, error);
     }
@@ -101,6 +101,7 @@ protected:
         default:
             break;
         }
+        EXPECT_EQ(alGetError(), AL_NO_ERROR) << "an OpenAL error was left pending";
     }
 
     std::string folder;
@@ -109,6 +110,9 @@ protected:
 };
 
 TEST_P(AudioTeardown, LeavesNoSourceBufferOrOpenDevice) {
+    ZT_RUN_IN_FRESH_PROCESS();
+    // OpenAL Soft names every source and buffer still alive when its device closes.
+    zt_test::setEnvironment("ALSOFT_LOGLEVEL", "2");
     testing::internal::CaptureStderr();
     {
         auto sounds = std::make_unique<GameSounds>();

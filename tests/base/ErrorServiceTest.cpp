@@ -1,21 +1,14 @@
 #include <zt/base/ErrorService.h>
 
-#include <zt/platform/Platform.h>
+#include "support/HostShell.h"
 
-#include <FL/Fl.H>
-#include <FL/Fl_Browser.H>
-#include <FL/Fl_Window.H>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <vector>
-
-#include <unistd.h>
 
 using testing::internal::CaptureStderr;
 using testing::internal::CaptureStdout;
@@ -38,29 +31,6 @@ protected:
         openReportFile(nullptr);
     }
 };
-
-bool haveDisplay() {
-    int width = 0, height = 0;
-    return zt_platform::screenSize(width, height);
-}
-
-// The error-list window's browser, or null before the window exists.
-Fl_Browser* errorBrowser() {
-    for (Fl_Window* w = Fl::first_window(); w; w = Fl::next_window(w)) {
-        if (!w->label() || std::string(w->label()) != "ZT Error Window") continue;
-        for (int i = 0; i < w->children(); ++i)
-            if (auto* browser = dynamic_cast<Fl_Browser*>(w->child(i))) return browser;
-    }
-    return nullptr;
-}
-
-std::vector<std::string> browserRows() {
-    std::vector<std::string> rows;
-    if (Fl_Browser* browser = errorBrowser())
-        for (int line = 1; line <= browser->size(); ++line)
-            rows.emplace_back(browser->text(line));
-    return rows;
-}
 
 std::string readFile(const std::filesystem::path& path) {
     std::ifstream in(path);
@@ -180,13 +150,13 @@ TEST_F(ErrorServiceTest, FormattedReportsAreCutAt1023Characters) {
 }
 
 TEST_F(ErrorServiceTest, FileModeAppendsToTheOpenLogAndIsSilentWithout) {
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("zt_report_" + std::to_string(::getpid()));
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                      ("zt_report_" + std::to_string(zt_test::processId()));
     std::filesystem::create_directories(dir);
     const std::filesystem::path log = dir / "errors.log";
     { std::ofstream(log) << "earlier\n"; }
     setReportMode(REPORT_FILE);
-    ASSERT_TRUE(openReportFile(log.c_str()));
+    ASSERT_TRUE(openReportFile(log.string().c_str()));
     reportError("zt_MatrixAdmin", "setScale", 1, "Zero Scale Error.");
     reportMessage("two");
     EXPECT_TRUE(pendingReports().empty());
@@ -195,7 +165,7 @@ TEST_F(ErrorServiceTest, FileModeAppendsToTheOpenLogAndIsSilentWithout) {
     // A file that cannot be opened closes the old one and leaves the mode silent.
     CaptureStderr();
     CaptureStdout();
-    EXPECT_FALSE(openReportFile((dir / "missing" / "errors.log").c_str()));
+    EXPECT_FALSE(openReportFile((dir / "missing" / "errors.log").string().c_str()));
     reportMessage("lost");
     EXPECT_EQ(GetCapturedStderr() + GetCapturedStdout(), "");
     EXPECT_TRUE(pendingReports().empty());
@@ -221,84 +191,32 @@ TEST_F(ErrorServiceTest, UnknownModesQueueAndShowNothing) {
 
 namespace {
 
-// Closes the alert box once it is up, remembering the labels it showed.
-struct AlertWatcher {
-    std::vector<std::string> labels;
-    int tries = 0;
-
-    static void check(void* data) {
-        auto* self = static_cast<AlertWatcher*>(data);
-        for (Fl_Window* w = Fl::first_window(); w; w = Fl::next_window(w)) {
-            if (!w->modal()) continue;
-            for (int i = 0; i < w->children(); ++i)
-                if (w->child(i)->label()) self->labels.emplace_back(w->child(i)->label());
-            w->hide();
-            return;
-        }
-        // Give up after five seconds rather than leave a test waiting on a box forever.
-        if (++self->tries < 100) {
-            Fl::repeat_timeout(0.05, check, data);
-        } else if (Fl_Window* w = Fl::first_window()) {
-            w->hide();
-        }
-    }
-};
+std::string lastAlert, lastListed;
 
 } // namespace
 
-TEST_F(ErrorServiceTest, AlertModesShowTheTextVerbatimInAnAlertBox) {
-    if (!haveDisplay()) GTEST_SKIP() << "no display";
-    for (int mode : {REPORT_ALERT, REPORT_ALERT_QUEUED}) {
-        SCOPED_TRACE(mode);
+TEST_F(ErrorServiceTest, AlertAndBrowserModesDeliverToTheirSinksOrToStandardErrorWithout) {
+    setReportSinks({});
+    for (int mode : {REPORT_ALERT, REPORT_BROWSER}) {
         setReportMode(mode);
-        AlertWatcher watcher;
-        Fl::add_timeout(0.05, AlertWatcher::check, &watcher);
-        reportError("zt_Image", "load", 2, "100% %s broken");
-        if (mode == REPORT_ALERT_QUEUED) {
-            EXPECT_EQ(pendingReports().size(), 1u);
-            EXPECT_TRUE(showNextReport());
-        }
-        Fl::remove_timeout(AlertWatcher::check, &watcher);
-        EXPECT_TRUE(pendingReports().empty());
-        const std::string expected = "zt_Image::load -- ErrorCode 2\n100% %s broken";
-        EXPECT_NE(std::find(watcher.labels.begin(), watcher.labels.end(), expected),
-                  watcher.labels.end());
+        CaptureStderr();
+        reportError("zt_MatrixAdmin", "setScale", 1, "Zero Scale Error.");
+        EXPECT_EQ(GetCapturedStderr(), std::string(ZERO_SCALE_TEXT) + "\n") << mode;
     }
-}
 
-TEST_F(ErrorServiceTest, BrowserModeAddsOneRowPerLine) {
-    if (!haveDisplay()) GTEST_SKIP() << "no display";
-    const std::string tail = "\t\t\t ";
-    setReportMode(REPORT_BROWSER);
-    reportError("zt_Text", "set", 4, "first line\nsecond line");
-    const std::vector<std::string> rows = browserRows();
-    ASSERT_EQ(rows.size(), 3u);
-    EXPECT_EQ(rows[0], "zt_Text::set -- ErrorCode 4" + tail);
-    EXPECT_EQ(rows[1], "first line" + tail);
-    EXPECT_EQ(rows[2], "second line" + tail);
-
-    Fl_Browser* browser = errorBrowser();
-    ASSERT_NE(browser, nullptr);
-    Fl_Window* window = browser->window();
-    EXPECT_EQ(window->w(), 320);
-    EXPECT_EQ(window->h(), 520);
-    EXPECT_TRUE(window->shown());
-    EXPECT_EQ(browser->x(), 10);
-    EXPECT_EQ(browser->y(), 10);
-    EXPECT_EQ(browser->w(), 300);
-    EXPECT_EQ(browser->h(), 500);
-    EXPECT_EQ(window->resizable(), browser);
-
-    // A trailing line break adds no empty row; an inner empty line does.
-    reportMessage("ends here\n");
-    reportMessage("a\n\nb");
-    // The queued mode adds rows only when shown.
-    setReportMode(REPORT_BROWSER_QUEUED);
-    reportMessage("@b queued");
-    EXPECT_EQ(browserRows().size(), 7u);
+    zt_ReportSinks sinks;
+    sinks.alert = [](const std::string& text) { lastAlert = text; };
+    sinks.list = [](const std::string& text) { lastListed = text; };
+    setReportSinks(sinks);
+    CaptureStderr();
+    setReportMode(REPORT_ALERT_QUEUED);
+    reportMessage("to the alert");
+    EXPECT_TRUE(lastAlert.empty());
     EXPECT_TRUE(showNextReport());
-    const std::vector<std::string> all = browserRows();
-    const std::vector<std::string> added(all.begin() + 3, all.end());
-    EXPECT_EQ(added, (std::vector<std::string>{"ends here" + tail, "a" + tail, tail, "b" + tail,
-                                               "@b queued" + tail}));
+    setReportMode(REPORT_BROWSER);
+    reportError("zt_MatrixAdmin", "setScale", 1, "Zero Scale Error.");
+    EXPECT_EQ(GetCapturedStderr(), "");
+    EXPECT_EQ(lastAlert, "to the alert");
+    EXPECT_EQ(lastListed, ZERO_SCALE_TEXT);
+    setReportSinks({});
 }

@@ -4,6 +4,8 @@
 
 #include <zt/app/GameWindow.h>
 
+#include "support/DisplayPolicy.h"
+#include "support/Expect.h"
 #include "support/GameKeyScript.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +14,8 @@
 #include <vector>
 
 namespace {
+
+using zt_test::expectVector;
 
 const int RIGHT = NAMED_KEY_RIGHT;
 const int LEFT = NAMED_KEY_LEFT;
@@ -36,12 +40,6 @@ protected:
     GameState game;
     GameKeyScript keys;
 };
-
-void expectVector(const zt_Vector& v, double x, double y, double z, double tolerance = 1e-9) {
-    EXPECT_NEAR(v.x, x, tolerance);
-    EXPECT_NEAR(v.y, y, tolerance);
-    EXPECT_NEAR(v.z, z, tolerance);
-}
 
 } // namespace
 
@@ -274,6 +272,7 @@ TEST_F(FrameStepTest, TheCameraFollowsTheSphere) {
 }
 
 TEST(GameLoop, TheStepRunsBetweenUpdatesOfTheShownWindow) {
+    ZT_NEED_DISPLAY();
     ztut_GameWindow window;
     window.setSize(800, 600);
     window.open();
@@ -288,4 +287,18 @@ TEST(GameLoop, TheStepRunsBetweenUpdatesOfTheShownWindow) {
     }
     expectVector(game.sphere.getPosition(), 9, 0, 0);
     expectVector(game.camera.getGlobalPosition(), 9, 100, 400);
+}
+
+TEST(GameLoop, AWindowClosedBeforeTheFirstUpdateEndsTheLoopWithoutAStep) {
+    ztut_GameWindow window;
+    window.setSize(800, 600);
+    ASSERT_TRUE(window.open());
+    GameState game;
+    setupScene(game, window);
+    // In the air, the sphere would fall by half a unit in the first step.
+    game.sphere.glMoveTo(0, 50, 0);
+    window.window().hide();
+    runFrameLoop(game, window);
+    expectVector(game.sphere.getPosition(), 0, 50, 0);
+    EXPECT_EQ(game.jumpState, GAME_ON_GROUND);
 }

@@ -1,18 +1,27 @@
 // The built game played from outside as a player would: what its window shows, what it plays
 // (captured by OpenAL Soft's wave backend), how the keys move the view, and how it announces
 // missing and broken assets and then runs on.
+#include "FixtureWriter.h"
 #include "support/AudioFixtures.h"
+#include "support/DisplayPolicy.h"
+#include "support/FontEnvironment.h"
+#include "support/FrameWait.h"
 #include "support/GameProcess.h"
+#include "support/HostShell.h"
 
 #include <gtest/gtest.h>
 
 #include <png.h>
+#ifndef _WIN32
+#include <signal.h>
+#endif
 
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -122,7 +131,7 @@ double crossingRate(const Capture& capture, long from, long to) {
 class GamePlay : public testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs an X display";
+        ZT_NEED_DISPLAY();
         folder = zt_audio_test::makeTempFolder("game_play");
     }
     void TearDown() override {
@@ -148,14 +157,24 @@ protected:
         return program.string();
     }
 
-    // The window as drawn once the first frame is on the screen (the sky at the top right).
+    // The window as drawn once the first frame is on the screen (the sky at the top right);
+    // where screenshots show no GL widget, the first grab of it.
     Screenshot drawnWindow(const std::string& id, const std::string& name = "shot.png") {
-        const auto giveUp = Clock::now() + std::chrono::seconds(10);
         Screenshot shot;
-        do {
-            shot = zt_game_test::grabWindow(id, folder + "/" + name);
-        } while ((shot.empty() || !isSky(shot.at(shot.width - 10, 10))) && Clock::now() < giveUp);
+        const bool showsGl = zt_game_test::screenShowsGlWidgets();
+        zt_test::waitForFrame(
+            [&] { return !shot.empty() && (!showsGl || isSky(shot.at(shot.width - 10, 10))); },
+            [&] { shot = zt_game_test::grabWindow(id, folder + "/" + name); });
         return shot;
+    }
+
+    // The game's environment with fonts for the window system's alert boxes but none with
+    // Japanese glyphs, so that the game's font path resolves to nothing; empty when no such font
+    // is installed.
+    Environment withoutJapaneseFonts() {
+        Environment environment = zt_test::withoutJapaneseFonts(folder, true);
+        if (!environment.empty()) environment.emplace_back("ALSOFT_DRIVERS", "null");
+        return environment;
     }
 
     // Escape as a player would press it; the game's exit code.
@@ -187,22 +206,9 @@ protected:
     std::unique_ptr<GameProcess> game;
 };
 
-} // namespace
-
-TEST_F(GamePlay, ShowsTheSceneAndSpritesAndPlaysTheDrumsAndTheMusic) {
-    const std::string wave = folder + "/capture.wav";
-    zt_audio_test::captureTo(folder, wave);
-    const std::string id = start(ZT_GAME_PATH, {});
-    ASSERT_FALSE(id.empty()) << "no window named \"ZTUT Window\"";
-
-    // The screenshot stays in the build folder, for the README.
-    fs::create_directories(fs::path(ZT_BINARY_DIR) / "screenshots");
-    const std::string kept = (fs::path(ZT_BINARY_DIR) / "screenshots" / "game.png").string();
-    const Screenshot shot = drawnWindow(id);
-    ASSERT_EQ(shot.width, 800);
-    ASSERT_EQ(shot.height, 600);
-    fs::copy_file(folder + "/shot.png", kept, fs::copy_options::overwrite_existing);
-
+// The game's first frames as the README's screenshot shows them: the sky, the blocks, the
+// sphere, the picture, the font sheet's cell and the text box.
+void expectGameScene(const Screenshot& shot) {
     for (const auto& [x, y] : {std::pair{790, 10}, std::pair{600, 100}, std::pair{100, 100}})
         EXPECT_TRUE(isSky(shot.at(x, y))) << x << "," << y;
 
@@ -254,6 +260,24 @@ TEST_F(GamePlay, ShowsTheSceneAndSpritesAndPlaysTheDrumsAndTheMusic) {
     }
     EXPECT_NEAR((boxLeft + boxRight) / 2.0, 500, 6) << boxLeft << ".." << boxRight;
     EXPECT_GT(boxRight - boxLeft, 200);
+}
+
+} // namespace
+
+TEST_F(GamePlay, ShowsTheSceneAndSpritesAndPlaysTheDrumsAndTheMusic) {
+    const std::string wave = folder + "/capture.wav";
+    zt_audio_test::captureTo(folder, wave);
+    const std::string id = start(ZT_GAME_PATH, {});
+    ASSERT_FALSE(id.empty()) << "no window named \"ZTUT Window\"";
+
+    // The screenshot stays in the build folder, for the README.
+    fs::create_directories(fs::path(ZT_BINARY_DIR) / "screenshots");
+    const std::string kept = (fs::path(ZT_BINARY_DIR) / "screenshots" / "game.png").string();
+    const Screenshot shot = drawnWindow(id);
+    ASSERT_EQ(shot.width, 800);
+    ASSERT_EQ(shot.height, 600);
+    fs::copy_file(folder + "/shot.png", kept, fs::copy_options::overwrite_existing);
+    if (zt_game_test::screenShowsGlWidgets()) expectGameScene(shot);
 
     // A and S: two onsets, the thump of the bass drum and the rattle of the snare.
     zt_game_test::focus(id);
@@ -321,6 +345,10 @@ TEST_F(GamePlay, ShowsTheSceneAndSpritesAndPlaysTheDrumsAndTheMusic) {
 }
 
 TEST_F(GamePlay, HoldingRightMovesTheViewAlongAndZMakesTheSphereRiseAndComeBack) {
+    // What the keys do is seen only on the screen.
+    if (!zt_game_test::screenShowsGlWidgets())
+        GTEST_SKIP() << "screenshots here show no GL widget (Wine on Xvfb); the frame step's "
+                        "own tests cover the movement";
     const std::string id = start(ZT_GAME_PATH, {{"ALSOFT_DRIVERS", "null"}});
     ASSERT_FALSE(id.empty()) << "no window named \"ZTUT Window\"";
     const Screenshot before = drawnWindow(id);
@@ -368,21 +396,10 @@ TEST_F(GamePlay, HoldingRightMovesTheViewAlongAndZMakesTheSphereRiseAndComeBack)
 }
 
 TEST_F(GamePlay, WithEveryAssetMissingTheSevenAlertsComeInOrderAndTheGameRunsOn) {
-    // A font configuration whose one font has no Japanese glyphs: the window system still has a
-    // font for the alert boxes, but the game's font path resolves to nothing.
-    const std::string fonts = folder + "/fonts";
-    fs::create_directories(fonts);
-    std::string latin = zt_game_test::run("fc-match -f '%{file}' 'sans:lang=en'");
-    ASSERT_TRUE(fs::exists(latin)) << latin;
-    ASSERT_EQ(zt_game_test::run("fc-query -f '%{lang}' '" + latin + "'").find("ja"),
-              std::string::npos);
-    fs::copy_file(latin, fs::path(fonts) / fs::path(latin).filename());
-    std::ofstream(folder + "/fonts.conf") << "<fontconfig><dir>" << fonts << "</dir><cachedir>"
-                                          << folder << "/cache</cachedir></fontconfig>\n";
-
+    const Environment fonts = withoutJapaneseFonts();
+    ASSERT_FALSE(fonts.empty());
     const std::string program = gameCopy({});
-    const std::string id =
-        start(program, {{"ALSOFT_DRIVERS", "null"}, {"FONTCONFIG_FILE", folder + "/fonts.conf"}});
+    const std::string id = start(program, fonts);
     ASSERT_FALSE(id.empty()) << "no window named \"ZTUT Window\"";
 
     const std::vector<std::string> expected = {"bgm open failed.",
@@ -399,9 +416,11 @@ TEST_F(GamePlay, WithEveryAssetMissingTheSevenAlertsComeInOrderAndTheGameRunsOn)
     // The scene is drawn without the sprites.
     const Screenshot shot = drawnWindow(id);
     ASSERT_FALSE(shot.empty());
-    EXPECT_GT(count(shot, 0, 200, 800, 320, isBlockGreen), 5000);
-    EXPECT_GT(count(shot, 370, 270, 430, 320, isAmber), 100);
-    EXPECT_TRUE(isSky(shot.at(10, 10))) << "no font cell at the corner";
+    if (zt_game_test::screenShowsGlWidgets()) {
+        EXPECT_GT(count(shot, 0, 200, 800, 320, isBlockGreen), 5000);
+        EXPECT_GT(count(shot, 370, 270, 430, 320, isAmber), 100);
+        EXPECT_TRUE(isSky(shot.at(10, 10))) << "no font cell at the corner";
+    }
     EXPECT_EQ(quit(id), 0);
 }
 
@@ -409,13 +428,9 @@ namespace {
 
 // A 16-bit RGBA PNG, which the picture reader refuses.
 bool writeDeepPng(const std::string& path) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = 16;
-    image.height = 16;
-    image.format = PNG_FORMAT_LINEAR_RGB_ALPHA;
-    std::vector<png_uint_16> pixels(16 * 16 * 4, 40000);
-    return png_image_write_to_file(&image, path.c_str(), 0, pixels.data(), 0, nullptr) != 0;
+    return zt_fixture::writePng(
+        path, zt_fixture::samplePicture(16, 16, zt_fixture::PNG_TYPE_RGBA, 16,
+                                        [](int, int) { return std::vector<int>(4, 40000); }));
 }
 
 } // namespace
@@ -450,6 +465,61 @@ TEST_F(GamePlay, EachBrokenAssetGivesItsAlertAndTheGameRunsOn) {
         const std::string id = start(program, {{"ALSOFT_DRIVERS", "null"}});
         ASSERT_FALSE(id.empty()) << "no window named \"ZTUT Window\"";
         EXPECT_EQ(closeNextAlert(10), c.alert);
+        EXPECT_EQ(closeNextAlert(1), "") << "a second alert";
+        ASSERT_FALSE(drawnWindow(id).empty());
+        EXPECT_EQ(quit(id), 0);
+    }
+}
+
+TEST_F(GamePlay, EscapeBeforeTheFirstFrameEndsTheGameWithZero) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Linux only: the game is held still with SIGSTOP while both keys are sent, "
+                    "and a Windows process has no such signal";
+#else
+    // Every asset but the font: its alert is the set-up's last step before the frame loop.
+    const Environment fonts = withoutJapaneseFonts();
+    ASSERT_FALSE(fonts.empty());
+    const std::string program =
+        gameCopy(std::vector<std::string>(std::begin(GAME_ASSETS), std::end(GAME_ASSETS)));
+    const std::string id = start(program, fonts);
+    ASSERT_FALSE(id.empty()) << "no window named \"ZTUT Window\"";
+    std::string alert;
+    const auto giveUp = Clock::now() + std::chrono::seconds(10);
+    while (alert.empty() && Clock::now() < giveUp)
+        for (const zt_game_test::XWindow& box : zt_game_test::topLevelWindows())
+            if (box.name == "フォント読み込み失敗でごんす") alert = box.id;
+    ASSERT_FALSE(alert.empty()) << "no font alert";
+
+    // Held still, the game gets Return for the alert and then Escape for its window in one go:
+    // the window is closed by the time the set-up ends.
+    ASSERT_EQ(kill(game->id(), SIGSTOP), 0);
+    zt_game_test::run("xdotool windowfocus --sync " + alert + " key Return");
+    zt_game_test::run("xdotool windowfocus --sync " + id + " key Escape");
+    ASSERT_EQ(kill(game->id(), SIGCONT), 0);
+    EXPECT_EQ(game->waitForExit(std::chrono::seconds(10)), 0);
+#endif
+}
+
+TEST_F(GamePlay, EachAssetAsANamedPipeGivesItsAlertAndTheGameRunsOn) {
+    // A reader that opened the pipe as a file would wait for a writer for good, with the window
+    // left grey and Escape unheard.
+    if (!zt_test::haveNamedPipes()) GTEST_SKIP() << "the file system here has no named pipes";
+    const char* const alerts[] = {"bgm open failed.",  "se0 open failed.", "se1 open failed.",
+                                  "se3D open failed.", IMAGE_FAILED,       IMAGE_FAILED};
+    static_assert(std::size(alerts) == std::size(GAME_ASSETS));
+    for (std::size_t i = 0; i < std::size(GAME_ASSETS); ++i) {
+        SCOPED_TRACE(GAME_ASSETS[i]);
+        TearDown();
+        folder = zt_audio_test::makeTempFolder("game_pipe");
+        const std::string program =
+            gameCopy(std::vector<std::string>(std::begin(GAME_ASSETS), std::end(GAME_ASSETS)));
+        const std::string path = folder + "/" + GAME_ASSETS[i];
+        fs::remove(path);
+        ASSERT_TRUE(zt_test::makeNamedPipe(path));
+
+        const std::string id = start(program, {{"ALSOFT_DRIVERS", "null"}});
+        ASSERT_FALSE(id.empty()) << "no window named \"ZTUT Window\"";
+        ASSERT_EQ(closeNextAlert(10), alerts[i]);
         EXPECT_EQ(closeNextAlert(1), "") << "a second alert";
         ASSERT_FALSE(drawnWindow(id).empty());
         EXPECT_EQ(quit(id), 0);

@@ -6,32 +6,30 @@
 #include <zt/app/GameWindow.h>
 
 #include "support/AudioFixtures.h"
+#include "support/Expect.h"
+#include "support/FontEnvironment.h"
+#include "support/FreshProcess.h"
 #include "support/GameKeyScript.h"
+#include "support/HostShell.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace {
 
-void expectVector(const zt_Vector& v, double x, double y, double z) {
-    EXPECT_NEAR(v.x, x, 1e-9);
-    EXPECT_NEAR(v.y, y, 1e-9);
-    EXPECT_NEAR(v.z, z, 1e-9);
-}
-
-void expectColor(const zt_Color* c, float r, float g, float b) {
-    ASSERT_NE(c, nullptr);
-    EXPECT_FLOAT_EQ(c->getR(), r);
-    EXPECT_FLOAT_EQ(c->getG(), g);
-    EXPECT_FLOAT_EQ(c->getB(), b);
-}
+using zt_test::expectColor;
+using zt_test::expectVector;
 
 } // namespace
 
@@ -101,20 +99,35 @@ protected:
         std::filesystem::current_path(folder);
     }
     void TearDown() override {
+        openGame.reset();
         std::filesystem::current_path(previous);
         std::filesystem::remove_all(folder);
     }
 
-    // Writes the four sound files at the game's paths; the bass drum lasts `drumSeconds`.
-    void writeAssets(double drumSeconds) {
+    // Writes the four sound files at the game's paths, the drums and the music as long as
+    // given.
+    void writeAssets(double drumSeconds, double snareSeconds = 0.05, double musicSeconds = 2.0) {
         namespace at = zt_audio_test;
         for (const char* sub : {"BGM", "drum", "SE"})
             std::filesystem::create_directories(std::filesystem::path(folder) / sub);
-        ASSERT_TRUE(at::encodeOgg(folder + "/BGM/stage_01.ogg", 2, 44100, 44100 * 2,
+        ASSERT_TRUE(at::encodeOgg(folder + "/BGM/stage_01.ogg", 2, 44100,
+                                  long(44100 * musicSeconds),
                                   [](int, long i) { return 0.3f * std::sin(0.05f * i); }));
         at::writeFile(folder + "/drum/BDTIGHT2.wav", tone(drumSeconds));
-        at::writeFile(folder + "/drum/SDCRKRM.wav", tone(0.05));
+        at::writeFile(folder + "/drum/SDCRKRM.wav", tone(snareSeconds));
         at::writeFile(folder + "/SE/iPhone.wav", tone(0.5));
+    }
+
+    // Runs frames with no key down, 10 ms apart, for `seconds`; whether `going` held after
+    // every one.
+    bool framesWhile(double seconds, const std::function<bool()>& going) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            frame();
+            if (!going()) return false;
+        }
+        return true;
     }
 
     static std::vector<uint8_t> tone(double seconds) {
@@ -136,7 +149,9 @@ protected:
     std::filesystem::path previous;
     std::string folder;
     std::vector<std::string> alerts;
-    GameState game;
+    // Closed before the folder goes: Windows does not remove a file that is still open.
+    std::optional<GameState> openGame{std::in_place};
+    GameState& game = *openGame;
     GameKeyScript keys;
 };
 
@@ -185,6 +200,41 @@ TEST_F(GameSoundsTest, SpaceStartsPausesAndResumesTheMusic) {
     // The chime is loaded but never started.
     EXPECT_GT(game.chime.getBlockCount(), 0);
     EXPECT_FALSE(game.chime.isPrepared());
+}
+
+TEST_F(GameSoundsTest, TheMusicStartsOverWhenItEnds) {
+    // A quarter of a second of music, queued whole by the first fill.
+    writeAssets(1.0, 0.05, 0.25);
+    setUp();
+    frame(" ");
+    ASSERT_EQ(game.bgmPlaying, 1);
+    EXPECT_TRUE(game.bgm.isFinished());
+    EXPECT_TRUE(framesWhile(1.2, [&] { return game.bgmPlaying == 1; }))
+        << "the music stopped at its end";
+    EXPECT_TRUE(game.bgm.isPrepared());
+}
+
+TEST_F(GameSoundsTest, SRestartsTheSnareAndLeavesTheBassDrumAlone) {
+    writeAssets(5.0, 5.0);
+    setUp();
+    frame("a");
+    frame("s");
+    ASSERT_EQ(game.drumSPlaying, 1);
+    ASSERT_EQ(game.drumS.getNextBlock(), 64);
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (game.drumS.getNextBlock() == 64 && std::chrono::steady_clock::now() < giveUp) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        frame();
+    }
+    ASSERT_GT(game.drumS.getNextBlock(), 64) << "the source never finished a block";
+    const int bassBlock = game.drumA.getNextBlock();
+
+    frame("s");
+    EXPECT_EQ(game.drumSPlaying, 1);
+    EXPECT_EQ(game.drumS.getNextBlock(), 64);
+    EXPECT_LT(game.drumS.tell(), 0.5);
+    EXPECT_EQ(game.drumAPlaying, 1);
+    EXPECT_GE(game.drumA.getNextBlock(), bassBlock) << "the bass drum went back";
 }
 
 TEST_F(GameSoundsTest, ADrumIsServedUntilItEndsAndEachPressRestartsIt) {
@@ -250,6 +300,20 @@ protected:
         setupSprites(game, window, [this](const char* text) { alerts.emplace_back(text); });
     }
 
+    // Sets the sprites up with no pictures here and no font found; 0 when the three alerts
+    // came in order, the text sprite stayed empty and all three sprites were entered.
+    int setUpWithoutPicturesOrFont() {
+        setUpSprites();
+        const std::vector<std::string> expected = {
+            "画像読み込み失敗でごんす", "画像読み込み失敗でごんす", "フォント読み込み失敗でごんす"};
+        for (const std::string& alert : alerts)
+            std::fprintf(stderr, "alert: %s\n", alert.c_str());
+        const bool empty = !game.text.isFontReady() && game.text.getText().getCodeCount() == 0;
+        std::fprintf(stderr, "text sprite %s\n", empty ? "empty" : "not empty");
+        const bool entered = window.getScene().getOverlayList().size() == 3u;
+        return alerts == expected && empty && entered ? 0 : 1;
+    }
+
     ztut_GameWindow window;
     GameState game;
     std::filesystem::path previous;
@@ -300,16 +364,76 @@ TEST_F(GameSpritesTest, PictureGlyphCellAndTwoTextLinesAreEnteredIntoTheOverlay)
 }
 
 TEST_F(GameSpritesTest, MissingPicturesAndFontAreAnnouncedInOrderAndTheSpritesStayEmpty) {
-    // A font configuration without font folders: the Windows font path finds nothing here.
-    const std::string fonts = folder + "/fonts.conf";
-    std::ofstream(fonts) << "<fontconfig/>\n";
-    setenv("FONTCONFIG_FILE", fonts.c_str(), 1);
-    setUpSprites();
-    unsetenv("FONTCONFIG_FILE");
-    const std::vector<std::string> expected = {
-        "画像読み込み失敗でごんす", "画像読み込み失敗でごんす", "フォント読み込み失敗でごんす"};
-    EXPECT_EQ(alerts, expected);
-    EXPECT_FALSE(game.text.isFontReady());
-    EXPECT_EQ(game.text.getText().getCodeCount(), 0);
-    EXPECT_EQ(window.getScene().getOverlayList().size(), 3u);
+    // Fontconfig reads FONTCONFIG_FILE only when it first initialises.
+    ZT_RUN_IN_FRESH_PROCESS();
+    // A system without fonts: the Windows font path finds nothing here. fontconfig reads its
+    // configuration once per process, so the sprites are set up in a fresh one, which ends with
+    // the test and takes the variables with it.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const zt_test::Environment noFonts = zt_test::withoutJapaneseFonts(folder, false);
+    ASSERT_FALSE(noFonts.empty());
+    for (const auto& [name, value] : noFonts)
+        zt_test::setEnvironment(name, value);
+    EXPECT_EXIT(std::_Exit(setUpWithoutPicturesOrFont()), testing::ExitedWithCode(0), "");
+}
+
+namespace {
+
+// The game's sounds in a folder of their own with a mono chime of 0.4 s, played as the frame
+// step would play it while the sphere, which the listener follows, stands 50 and then 200 units
+// from the chime along one line; what OpenAL played goes to a capture file. 0 when the chime
+// loops, is as loud as it is at 50 units, its reference distance 100 being beyond them, and has
+// half that level at 200 units.
+int measureChime() {
+    namespace at = zt_audio_test;
+    const std::string folder = at::makeTempFolder("game_chime");
+    std::filesystem::current_path(folder);
+    std::filesystem::create_directories(std::filesystem::path(folder) / "SE");
+    std::vector<float> samples(size_t(0.4 * 44100));
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = 0.5f * std::sin(2 * 3.14159265f * 440 * float(i) / 44100);
+    at::writeFile(folder + "/SE/iPhone.wav", at::pcmWav(1, 44100, 16, at::pcm16(samples)));
+    const std::string wave = folder + "/capture.wav";
+    at::captureTo(folder, wave);
+
+    long nearFrom = 0, farFrom = 0, farTo = 0;
+    {
+        GameState game;
+        setupSounds(game, [](const char*) {});
+        auto serve = [&](double seconds) {
+            const auto end =
+                std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+            while (std::chrono::steady_clock::now() < end) {
+                game.chime.play();
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        };
+        game.sphere.glMoveTo(0, 0, 50);
+        nearFrom = at::Capture::read(wave).frames();
+        serve(1.0);
+        game.sphere.glMoveTo(0, 0, 200);
+        farFrom = at::Capture::read(wave).frames();
+        serve(0.6);
+        farTo = at::Capture::read(wave).frames();
+    }
+    const at::Capture capture = at::Capture::read(wave);
+    std::filesystem::current_path("/");
+    std::filesystem::remove_all(folder);
+    // After the mixer's latency, and past the chime's first end at 0.4 s.
+    const long second = at::CAPTURE_RATE;
+    const double nearLevel = capture.rms(nearFrom + second / 2, nearFrom + second * 9 / 10);
+    const double farLevel = capture.rms(farFrom + second / 5, farTo);
+    std::fprintf(stderr, "level %.4f at 50 units, %.4f at 200 units\n", nearLevel, farLevel);
+    // The tone's 0.35 spread over two channels is 0.25.
+    const bool loud = nearLevel > 0.15;
+    const bool halved = farLevel > 0.4 * nearLevel && farLevel < 0.6 * nearLevel;
+    return loud && halved ? 0 : 1;
+}
+
+} // namespace
+
+TEST(GameChime, LoopsAtTheOriginWithAReferenceDistanceOfOneHundred) {
+    // OpenAL reads its configuration once per process: the capture needs a fresh one.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::_Exit(measureChime()), testing::ExitedWithCode(0), "");
 }

@@ -1,5 +1,11 @@
 #include <zt/image/Image.h>
 
+#include <zt/base/ErrorService.h>
+
+#include "FixtureWriter.h"
+#include "support/HostShell.h"
+#include "support/PngFixtures.h"
+
 #include <gtest/gtest.h>
 
 #include <csetjmp>
@@ -33,8 +39,27 @@ protected:
         folder = fs::path(ZT_BINARY_DIR) / "test_fixtures" / "image" / info->name();
         fs::remove_all(folder);
         fs::create_directories(folder);
+        setReportMode(REPORT_STDERR_QUEUED);
+        clearReports();
+    }
+    void TearDown() override {
+        clearReports();
+        setReportMode(REPORT_OFF);
+        zt_Image::setMaxTextureSide(ZT_IMAGE_MAX_STORAGE);
     }
     std::string path(const std::string& name) const { return (folder / name).string(); }
+    // Asserts that the one queued report is the image reader's with this code, then drops it.
+    static void expectReaderReport(const char* reader, int code) {
+        ASSERT_EQ(pendingReports().size(), 1u) << reader;
+        const zt_Report& report = pendingReports().front();
+        EXPECT_EQ(report.className, "zt_Image");
+        EXPECT_EQ(report.methodName, reader);
+        EXPECT_EQ(report.code, code);
+        const char* messages[] = {"", "Image Too Large Error.", "Texture Too Large Error.",
+                                  "Too Many Scans Error."};
+        EXPECT_EQ(report.message, messages[code]);
+        clearReports();
+    }
     fs::path folder;
 };
 
@@ -73,82 +98,15 @@ void expectAllZero(const zt_Image& image) {
 
 // ---- PNG fixtures ----------------------------------------------------------------------
 
-struct PngPicture {
-    int width = 0;
-    int height = 0;
-    int colorType = PNG_COLOR_TYPE_RGB;
-    int bitDepth = 8;
-    bool interlaced = false;
-    std::vector<png_color> palette;
-    Bytes transparency;
-    bool allowBadIndex = false;
-    std::vector<Bytes> rows; // top row first, in PNG's own packing
-};
+using zt_fixture::PngColor;
+using zt_fixture::PngPicture;
+using zt_fixture::samplePicture;
+using zt_fixture::writePng;
 
-bool writePng(const std::string& path, const PngPicture& picture) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        return false;
-    }
-    png_init_io(png, file);
-    if (picture.allowBadIndex) png_set_check_for_invalid_index(png, 0);
-    png_set_IHDR(png, info, picture.width, picture.height, picture.bitDepth, picture.colorType,
-                 picture.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    if (!picture.palette.empty())
-        png_set_PLTE(png, info, picture.palette.data(), int(picture.palette.size()));
-    if (!picture.transparency.empty())
-        png_set_tRNS(png, info, picture.transparency.data(), int(picture.transparency.size()),
-                     nullptr);
-    png_write_info(png, info);
-    std::vector<png_bytep> rows;
-    for (const Bytes& row : picture.rows)
-        rows.push_back(const_cast<png_bytep>(row.data()));
-    png_write_image(png, rows.data());
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(file) == 0;
-}
-
-// Builds the PNG rows of a picture from a per-pixel sample function (channel values in PNG order).
-PngPicture pngPicture(int width, int height, int colorType, int bitDepth,
-                      const std::function<std::vector<int>(int x, int y)>& samples) {
-    PngPicture picture;
-    picture.width = width;
-    picture.height = height;
-    picture.colorType = colorType;
-    picture.bitDepth = bitDepth;
-    for (int y = 0; y < height; ++y) {
-        Bytes row;
-        int bitsUsed = 0;
-        for (int x = 0; x < width; ++x)
-            for (int value : samples(x, y)) {
-                if (bitDepth == 16) {
-                    row.push_back(static_cast<unsigned char>(value >> 8));
-                    row.push_back(static_cast<unsigned char>(value));
-                } else if (bitDepth == 8) {
-                    row.push_back(static_cast<unsigned char>(value));
-                } else {
-                    if (bitsUsed % 8 == 0) row.push_back(0);
-                    row.back() |=
-                        static_cast<unsigned char>(value << (8 - bitDepth - bitsUsed % 8));
-                    bitsUsed += bitDepth;
-                }
-            }
-        picture.rows.push_back(row);
-    }
-    return picture;
-}
-
-std::vector<png_color> eightColours() {
-    std::vector<png_color> palette;
+std::vector<PngColor> eightColours() {
+    std::vector<PngColor> palette;
     for (int i = 0; i < 8; ++i)
-        palette.push_back(png_color{png_byte(i * 30), png_byte(255 - i * 20), png_byte(i * i)});
+        palette.push_back(PngColor{uint8_t(i * 30), uint8_t(255 - i * 20), uint8_t(i * i)});
     return palette;
 }
 
@@ -166,7 +124,7 @@ std::vector<PngCase> acceptedPngCases() {
     const auto colour = [](int x, int y) { return Rgba{x * 30, y * 40, 255 - x * y, 255}; };
     const auto palette = eightColours();
     const auto paletteColour = [palette](int x, int y) {
-        const png_color c = palette[(x + 2 * y) % 8];
+        const PngColor c = palette[(x + 2 * y) % 8];
         return Rgba{c.red, c.green, c.blue, 255};
     };
     return {
@@ -241,7 +199,7 @@ Bytes pngClaimingSize(uint32_t width, uint32_t height) {
 }
 
 zt_Image loadedMarker(const std::string& path) {
-    PngPicture marker = pngPicture(3, 2, PNG_COLOR_TYPE_RGB, 8, [](int x, int y) {
+    PngPicture marker = samplePicture(3, 2, PNG_COLOR_TYPE_RGB, 8, [](int x, int y) {
         return std::vector<int>{10 + x, 20 + y, 30};
     });
     EXPECT_TRUE(writePng(path, marker));
@@ -261,7 +219,7 @@ void expectMarker(const zt_Image& image) {
 TEST_F(ImageFile, PngOfEachAcceptedFormatLoadsTopRowFirst) {
     for (const PngCase& c : acceptedPngCases()) {
         SCOPED_TRACE(c.name);
-        PngPicture picture = pngPicture(c.width, c.height, c.colorType, c.bitDepth, c.samples);
+        PngPicture picture = samplePicture(c.width, c.height, c.colorType, c.bitDepth, c.samples);
         picture.interlaced = c.interlaced;
         if (c.colorType == PNG_COLOR_TYPE_PALETTE) picture.palette = eightColours();
         if (c.withTransparency) picture.transparency = {0, 0, 0, 0, 0, 0, 0, 0};
@@ -285,7 +243,7 @@ TEST_F(ImageFile, PngOfEachAcceptedFormatLoadsTopRowFirst) {
 TEST_F(ImageFile, PngSixteenBitIsRefusedAndKeepsThePreviousPicture) {
     zt_Image image = loadedMarker(path("marker.png"));
     const std::string file = path("rgb16.png");
-    ASSERT_TRUE(writePng(file, pngPicture(4, 4, PNG_COLOR_TYPE_RGB, 16, [](int x, int y) {
+    ASSERT_TRUE(writePng(file, samplePicture(4, 4, PNG_COLOR_TYPE_RGB, 16, [](int x, int y) {
                              return std::vector<int>{x * 1000, y * 1000, 65535};
                          })));
     EXPECT_FALSE(image.readPNG(file));
@@ -304,7 +262,7 @@ TEST_F(ImageFile, PngOtherFormatsFailWithAZeroedImageOfTheirSize) {
                           {"palette1", PNG_COLOR_TYPE_PALETTE, 1, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        PngPicture picture = pngPicture(5, 3, c.colorType, c.bitDepth, [&](int x, int) {
+        PngPicture picture = samplePicture(5, 3, c.colorType, c.bitDepth, [&](int x, int) {
             return std::vector<int>(size_t(c.channels), x % 2);
         });
         if (c.colorType == PNG_COLOR_TYPE_PALETTE) picture.palette = eightColours();
@@ -320,10 +278,11 @@ TEST_F(ImageFile, PngOtherFormatsFailWithAZeroedImageOfTheirSize) {
 }
 
 TEST_F(ImageFile, PngPaletteIndexPastThePaletteShowsBlack) {
-    PngPicture picture = pngPicture(4, 1, PNG_COLOR_TYPE_PALETTE, 8,
-                                    [](int x, int) { return std::vector<int>{x == 2 ? 200 : x}; });
-    picture.palette = {png_color{10, 20, 30}, png_color{40, 50, 60}, png_color{70, 80, 90},
-                       png_color{1, 2, 3}};
+    PngPicture picture = samplePicture(4, 1, PNG_COLOR_TYPE_PALETTE, 8, [](int x, int) {
+        return std::vector<int>{x == 2 ? 200 : x};
+    });
+    picture.palette = {PngColor{10, 20, 30}, PngColor{40, 50, 60}, PngColor{70, 80, 90},
+                       PngColor{1, 2, 3}};
     picture.allowBadIndex = true;
     const std::string file = path("bad_index.png");
     ASSERT_TRUE(writePng(file, picture));
@@ -337,7 +296,7 @@ TEST_F(ImageFile, PngPaletteIndexPastThePaletteShowsBlack) {
 }
 
 TEST_F(ImageFile, PngDamagedOrForeignFilesFailWithoutHarm) {
-    PngPicture noise = pngPicture(64, 64, PNG_COLOR_TYPE_RGB, 8, [](int x, int y) {
+    PngPicture noise = samplePicture(64, 64, PNG_COLOR_TYPE_RGB, 8, [](int x, int y) {
         return std::vector<int>{(x * 7919 + y * 104729) % 256, (x * y * 31) % 256, (x ^ y) % 256};
     });
     const std::string whole = path("noise.png");
@@ -401,7 +360,7 @@ TEST_F(ImageFile, PngClaimingMoreThanItsDataOrStorageIsRefusedBeforeSizing) {
 TEST_F(ImageFile, PngRelativePathWithBackslashesOpens) {
     fs::create_directories(folder / "grp");
     ASSERT_TRUE(
-        writePng(path("grp/hit.png"), pngPicture(3, 2, PNG_COLOR_TYPE_RGB, 8, [](int x, int y) {
+        writePng(path("grp/hit.png"), samplePicture(3, 2, PNG_COLOR_TYPE_RGB, 8, [](int x, int y) {
                      return std::vector<int>{10 + x, 20 + y, 30};
                  })));
     const fs::path previous = fs::current_path();
@@ -652,7 +611,9 @@ Rgba gradient(int x, int y) {
     return Rgba{x * 8, y * 12, 128 + x * 2 - y * 3, 255};
 }
 
-bool writeJpeg(const std::string& path, int width, int height, bool grey, bool progressive) {
+// fullChroma: colour sampled at every pixel, as photos from cameras often are (4:4:4).
+bool writeJpeg(const std::string& path, int width, int height, bool grey, bool progressive,
+               bool fullChroma = false) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) return false;
     jpeg_compress_struct info;
@@ -666,6 +627,7 @@ bool writeJpeg(const std::string& path, int width, int height, bool grey, bool p
     info.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, 95, TRUE);
+    if (fullChroma) info.comp_info[0].h_samp_factor = info.comp_info[0].v_samp_factor = 1;
     if (progressive) jpeg_simple_progression(&info);
     jpeg_start_compress(&info, TRUE);
     Bytes row(size_t(width) * 3);
@@ -750,4 +712,245 @@ TEST_F(ImageFile, JpegDamagedOrForeignFilesFailAndKeepTheImage) {
     zt_Image image = loadedMarker(path("marker.png"));
     EXPECT_FALSE(image.readJPG(path("missing.jpg")));
     expectMarker(image);
+}
+
+namespace {
+
+// Offsets of the start-of-scan markers and of the end marker of a JPEG written by libjpeg,
+// found by walking its segments and, after each scan header, its entropy-coded data.
+struct JpegLayout {
+    std::vector<size_t> scans;
+    size_t end = 0;
+};
+
+JpegLayout jpegLayout(const Bytes& file) {
+    JpegLayout layout;
+    size_t at = 2;
+    while (at + 2 <= file.size() && file[at] == 0xFF) {
+        const unsigned char marker = file[at + 1];
+        if (marker == 0xD9) {
+            layout.end = at;
+            break;
+        }
+        if (at + 4 > file.size()) break;
+        const size_t length = size_t(file[at + 2]) << 8 | file[at + 3];
+        if (marker != 0xDA) {
+            at += 2 + length;
+            continue;
+        }
+        layout.scans.push_back(at);
+        at += 2 + length;
+        // Data runs to the next marker that is neither a stuffed zero nor a restart marker.
+        while (at + 1 < file.size() &&
+               !(file[at] == 0xFF && file[at + 1] != 0 && (file[at + 1] & 0xF8) != 0xD0))
+            ++at;
+    }
+    return layout;
+}
+
+// The file with its last scan repeated until it has `scans` scans.
+Bytes withScans(const Bytes& file, size_t scans) {
+    const JpegLayout layout = jpegLayout(file);
+    const Bytes last(file.begin() + long(layout.scans.back()), file.begin() + long(layout.end));
+    Bytes out(file.begin(), file.begin() + long(layout.end));
+    for (size_t n = layout.scans.size(); n < scans; ++n)
+        out.insert(out.end(), last.begin(), last.end());
+    out.insert(out.end(), {0xFF, 0xD9});
+    return out;
+}
+
+} // namespace
+
+TEST_F(ImageFile, JpegLackingOnlyItsEndMarkerIsReadButACutOneIsNot) {
+    for (bool progressive : {false, true}) {
+        SCOPED_TRACE(progressive ? "progressive" : "baseline");
+        const std::string good = path("good.jpg");
+        ASSERT_TRUE(writeJpeg(good, 32, 16, false, progressive));
+        const Bytes valid = readBytes(good);
+        const JpegLayout layout = jpegLayout(valid);
+        ASSERT_EQ(layout.end, valid.size() - 2);
+        ASSERT_EQ(layout.scans.size(), progressive ? 10u : 1u);
+
+        writeBytes(path("no_end.jpg"), Bytes(valid.begin(), valid.end() - 2));
+        zt_Image image(3, 3);
+        ASSERT_TRUE(image.readJPG(path("no_end.jpg")));
+        expectPicture(image, 32, 16, gradient, 8);
+
+        // Cut inside the last scan's data, or (progressive) just before the last scan: lines
+        // would be made up, or lack their last refinement.
+        std::vector<size_t> cuts = {layout.end - 4};
+        if (progressive) cuts.push_back(layout.scans.back());
+        for (size_t cut : cuts) {
+            SCOPED_TRACE(cut);
+            writeBytes(path("cut.jpg"), Bytes(valid.begin(), valid.begin() + long(cut)));
+            zt_Image kept = loadedMarker(path("marker.png"));
+            EXPECT_FALSE(kept.readJPG(path("cut.jpg")));
+            expectMarker(kept);
+        }
+    }
+    EXPECT_TRUE(pendingReports().empty());
+}
+
+// Each scan walks every block of its components again, so thousands of scans of a few bytes
+// each take minutes: the scan bomb is refused at the first scan past the limit.
+TEST_F(ImageFile, JpegWithMoreScansThanTheLimitIsRefused) {
+    ASSERT_TRUE(writeJpeg(path("progressive.jpg"), 64, 64, false, true));
+    const Bytes valid = readBytes(path("progressive.jpg"));
+    struct Case {
+        size_t scans;
+        bool read;
+    };
+    for (Case c : {Case{ZT_IMAGE_MAX_JPEG_SCANS, true}, Case{ZT_IMAGE_MAX_JPEG_SCANS + 1, false},
+                   Case{5000, false}}) {
+        SCOPED_TRACE(c.scans);
+        const Bytes bomb = withScans(valid, c.scans);
+        ASSERT_EQ(jpegLayout(bomb).scans.size(), c.scans);
+        writeBytes(path("bomb.jpg"), bomb);
+        zt_Image image = loadedMarker(path("marker.png"));
+        EXPECT_EQ(image.readJPG(path("bomb.jpg")), c.read);
+        if (c.read) {
+            EXPECT_EQ(image.getWidth(), 64);
+            EXPECT_TRUE(pendingReports().empty());
+        } else {
+            expectMarker(image);
+            expectReaderReport("readJPG", 3);
+        }
+    }
+}
+
+// A small file may honestly code a huge picture (deflate packs about 1030 one-bit pixels of a
+// plain area into a byte); its storage would take gigabytes before a row was read.
+TEST_F(ImageFile, PicturesBeyondThePixelBudgetAreRefusedBeforeSizing) {
+    EXPECT_EQ(zt_Image().getMaxPixels(), ZT_IMAGE_DEFAULT_MAX_PIXELS);
+    ASSERT_TRUE(zt_image_test::writeBlackBitmapPng(path("bomb.png"), 60000, 60000));
+    EXPECT_LT(fs::file_size(path("bomb.png")), 450u * 1024);
+
+    const std::string good = path("good.jpg");
+    ASSERT_TRUE(writeJpeg(good, 64, 64, false, false));
+    Bytes hugeJpeg = readBytes(good);
+    for (size_t i = 2; i + 9 < hugeJpeg.size(); ++i)
+        if (hugeJpeg[i] == 0xFF && hugeJpeg[i + 1] == 0xC0) {
+            // 8192 x 8192 pixels: a file of 8 KiB may hold them, the budget does not.
+            hugeJpeg[i + 5] = hugeJpeg[i + 7] = 0x20;
+            hugeJpeg[i + 6] = hugeJpeg[i + 8] = 0x00;
+            break;
+        }
+    hugeJpeg.resize(hugeJpeg.size() + 8192, 0);
+    writeBytes(path("huge.jpg"), hugeJpeg);
+
+    // A 30000 x 30000 one-bit BMP whose rows are there, as a sparse file holds them.
+    BmpPicture bitmap{30000, 30000, 1, 0, 40, {}, {0, 0xFFFFFF}, [](int, int) { return 0u; }};
+    Bytes bmpHead = bmpFile(BmpPicture{8, 1, 1, 0, 40, {}, {0, 0xFFFFFF}, bitmap.raw});
+    const auto put = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            bmpHead[at + size_t(i)] = static_cast<unsigned char>(v >> (8 * i));
+    };
+    put(18, 30000);
+    put(22, 30000);
+    bmpHead.resize(62);
+    writeBytes(path("huge.bmp"), bmpHead);
+    fs::resize_file(path("huge.bmp"), 62 + uintmax_t(3752) * 30000);
+
+    using Reader = bool (zt_Image::*)(const std::string&);
+    struct Case {
+        const char* file;
+        const char* reader;
+        Reader read;
+    };
+    const Case cases[] = {{"bomb.png", "readPNG", &zt_Image::readPNG},
+                          {"huge.jpg", "readJPG", &zt_Image::readJPG},
+                          {"huge.bmp", "readBMP", &zt_Image::readBMP}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        zt_Image image = loadedMarker(path("marker.png"));
+        EXPECT_FALSE((image.*c.read)(path(c.file)));
+        expectMarker(image);
+        expectReaderReport(c.reader, 1);
+    }
+    // Sparse, but a copy of the fixtures would not be.
+    fs::remove(path("huge.bmp"));
+
+    // The budget counts storage pixels: 100 x 100 is stored as 128 x 128.
+    ASSERT_TRUE(zt_image_test::writeBlackBitmapPng(path("small.png"), 100, 100));
+    zt_Image image = loadedMarker(path("marker.png"));
+    image.setMaxPixels(128 * 128 - 1);
+    EXPECT_FALSE(image.readPNG(path("small.png")));
+    expectReaderReport("readPNG", 1);
+    expectMarker(image);
+    image.setMaxPixels(128 * 128);
+    ASSERT_TRUE(image.readPNG(path("small.png")));
+    EXPECT_EQ(image.getWidth(), 100);
+
+    // A bitmap of exactly the default budget, coded in many repeated blocks, reads whole.
+    ASSERT_TRUE(zt_image_test::writeBlackBitmapPng(path("budget.png"), 4096, 4096));
+    zt_Image full;
+    ASSERT_TRUE(full.readPNG(path("budget.png")));
+    EXPECT_EQ(full.getBufWidth() * full.getBufHeight(), ZT_IMAGE_DEFAULT_MAX_PIXELS);
+    for (int x : {0, 4095})
+        for (int y : {0, 4095}) {
+            EXPECT_EQ(full.getR(x, y), 0);
+            EXPECT_EQ(full.getA(x, y), 255);
+        }
+    EXPECT_TRUE(pendingReports().empty());
+}
+
+// Beside the picture's storage the decoder may use as much again: a progressive file keeps
+// every coefficient of the picture, six bytes a pixel with full colour.
+TEST_F(ImageFile, JpegDecoderMemoryIsHeldToTheBudget) {
+    ASSERT_TRUE(writeJpeg(path("baseline.jpg"), 128, 128, false, false, true));
+    ASSERT_TRUE(writeJpeg(path("progressive.jpg"), 128, 128, false, true, true));
+    zt_Image image;
+    image.setMaxPixels(128 * 128);
+    EXPECT_TRUE(image.readJPG(path("baseline.jpg")));
+    EXPECT_FALSE(image.readJPG(path("progressive.jpg")));
+    expectReaderReport("readJPG", 1);
+    image.setMaxPixels(2 * 128 * 128);
+    EXPECT_TRUE(image.readJPG(path("progressive.jpg")));
+    EXPECT_TRUE(pendingReports().empty());
+}
+
+// A picture whose storage is wider or higher than the GL's largest texture could never be
+// shown; it is refused as it is read.
+TEST_F(ImageFile, PicturesBeyondTheTextureSideLimitAreRefused) {
+    EXPECT_EQ(zt_Image::getMaxTextureSide(), ZT_IMAGE_MAX_STORAGE);
+    ASSERT_TRUE(zt_image_test::writeBlackBitmapPng(path("wide.png"), 129, 1));
+    ASSERT_TRUE(zt_image_test::writeBlackBitmapPng(path("fits.png"), 128, 64));
+    ASSERT_TRUE(writeJpeg(path("tall.jpg"), 8, 200, false, false));
+    writeBytes(path("wide.bmp"),
+               bmpFile(BmpPicture{200, 2, 24, 0, 40, {}, {}, [](int, int) { return 0u; }}));
+    zt_Image::setMaxTextureSide(128);
+    EXPECT_EQ(zt_Image::getMaxTextureSide(), 128);
+    zt_Image image = loadedMarker(path("marker.png"));
+    EXPECT_FALSE(image.readPNG(path("wide.png")));
+    expectReaderReport("readPNG", 2);
+    EXPECT_FALSE(image.readJPG(path("tall.jpg")));
+    expectReaderReport("readJPG", 2);
+    EXPECT_FALSE(image.readBMP(path("wide.bmp")));
+    expectReaderReport("readBMP", 2);
+    expectMarker(image);
+    EXPECT_TRUE(image.readPNG(path("fits.png")));
+    EXPECT_TRUE(pendingReports().empty());
+
+    // Limits outside the storage rule are taken as its bounds.
+    zt_Image::setMaxTextureSide(1);
+    EXPECT_EQ(zt_Image::getMaxTextureSide(), ZT_IMAGE_MIN_STORAGE);
+    zt_Image::setMaxTextureSide(1 << 30);
+    EXPECT_EQ(zt_Image::getMaxTextureSide(), ZT_IMAGE_MAX_STORAGE);
+}
+
+// A named pipe without a writer would block the reader for good, a device would never end.
+TEST_F(ImageFile, ReadersOpenOnlyRegularFiles) {
+    std::vector<std::string> refusedPaths{"/dev/zero", folder.string()};
+    if (zt_test::haveNamedPipes()) {
+        refusedPaths.push_back(path("pipe.png"));
+        ASSERT_TRUE(zt_test::makeNamedPipe(refusedPaths.back()));
+    }
+    using Reader = bool (zt_Image::*)(const std::string&);
+    for (Reader read : {&zt_Image::readPNG, &zt_Image::readJPG, &zt_Image::readBMP})
+        for (const std::string& refused : refusedPaths) {
+            SCOPED_TRACE(refused);
+            zt_Image image = loadedMarker(path("marker.png"));
+            EXPECT_FALSE((image.*read)(refused));
+            expectMarker(image);
+        }
 }

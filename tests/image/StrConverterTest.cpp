@@ -2,7 +2,12 @@
 #include <zt/image/UniStr.h>
 
 #include <gtest/gtest.h>
+// glibc's iconv is the reference the comparisons below read the same bytes with. Windows has no
+// iconv; the converter is the same code there, and the tests without the reference run on both.
+#if !defined(_WIN32)
 #include <iconv.h>
+#define ZT_HAVE_ICONV 1
+#endif
 
 #include <cstdint>
 #include <random>
@@ -26,6 +31,7 @@ std::string bytesOf(std::initializer_list<int> values) {
     return bytes;
 }
 
+#if ZT_HAVE_ICONV
 // glibc's reading of bytes in `charset`, as UTF-16 units; false when it rejects them.
 bool iconvDecode(const char* charset, const std::string& bytes, Units& units) {
     iconv_t cd = iconv_open("UTF-16LE", charset);
@@ -71,6 +77,7 @@ std::string iconvEncode(const char* charset, const Units& units) {
 bool isPrivateUse(int32_t unit) {
     return unit >= 0xE000 && unit <= 0xF8FF;
 }
+#endif
 
 } // namespace
 
@@ -124,6 +131,7 @@ TEST(StrConverter, ShiftJisKnownCells) {
             << std::hex << code;
 }
 
+#if ZT_HAVE_ICONV
 // Every double-byte cell against glibc's CP932. Where glibc maps a cell to a character, the
 // converter must give the same one; elsewhere the byte rules decide: inside the NEC, NEC-selected
 // IBM and IBM ranges and outside the JIS rows the pair is dropped, in the JIS rows it is U+30FB.
@@ -160,6 +168,8 @@ TEST(StrConverter, ShiftJisMixedTextMatchesIconv) {
     std::string bytes = iconvEncode("CP932", text);
     EXPECT_EQ(convert(bytes, TEXT_CODE_SJIS), text);
 }
+
+#endif
 
 // A text that ends inside a character must not change the text converted after it.
 TEST(StrConverter, UnfinishedCharacterIsDroppedAtEndOfText) {
@@ -208,6 +218,7 @@ TEST(StrConverter, TextInPiecesJoinsCutCharacters) {
     }
 }
 
+#if ZT_HAVE_ICONV
 // EUC-JP and ISO-2022-JP read rows and cells through the code page 932 table, so they agree
 // with glibc on every JIS X 0208 cell except the six where code page 932 chose other characters.
 TEST(StrConverter, EucAndIso2022MatchIconvOnJisCells) {
@@ -241,9 +252,13 @@ TEST(StrConverter, EucAndIso2022MatchIconvOnJisCells) {
     EXPECT_EQ(convert(bytesOf({0xAD, 0xA1}), TEXT_CODE_EUC), Units{0x2460});
 }
 
+#endif
+
 TEST(StrConverter, EucSamples) {
+#if ZT_HAVE_ICONV
     const Units text = {0x65E5, 0x672C, 0x8A9E, 0x3002, 0xFF76, 0xFF85, 0x20, 0x41, 0x0A};
     EXPECT_EQ(convert(iconvEncode("EUC-JP", text), TEXT_CODE_EUC), text);
+#endif
     struct Case {
         const char* what;
         std::string bytes;
@@ -260,8 +275,10 @@ TEST(StrConverter, EucSamples) {
 }
 
 TEST(StrConverter, Iso2022Samples) {
+#if ZT_HAVE_ICONV
     const Units text = {0x65E5, 0x672C, 0x8A9E, 0x3002, 0x20, 0x41, 0x0A, 0x30C6, 0x30B9, 0x30C8};
     EXPECT_EQ(convert(iconvEncode("ISO-2022-JP", text), TEXT_CODE_JIS), text);
+#endif
     struct Case {
         const char* what;
         std::string bytes;

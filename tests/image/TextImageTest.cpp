@@ -3,6 +3,8 @@
 #include <zt/base/ErrorService.h>
 #include <zt/platform/Platform.h>
 
+#include "support/GameProcess.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -456,6 +458,113 @@ TEST_F(TextImageTest, GlyphCacheOnAndOffGiveTheSamePixels) {
     EXPECT_LT(text.getWidth(), width);
 }
 
+// One look of a text image: its font, size and drawing settings.
+struct TextLook {
+    const char* name;
+    const char* font;
+    int points, dpi, bold;
+    bool smooth, shadow;
+    float red, backgroundAlpha;
+
+    void applyTo(zt_TextImage& image) const {
+        ASSERT_TRUE(image.openFont(font)) << name;
+        image.setPointSize(points);
+        image.setResolution(dpi);
+        image.setBoldStrength(bold);
+        image.setSmoothMode(smooth);
+        image.setShadowMode(shadow);
+        image.setShadowOffset(2, 3);
+        ASSERT_TRUE(image.setShadowColor(0, 0, 1, 1));
+        ASSERT_TRUE(image.setTextColor(red, 1, 1, 1));
+        ASSERT_TRUE(image.setBackgroundColor(0, 0, 0, backgroundAlpha));
+        image.setAlignment(ALIGN_CENTER);
+    }
+};
+
+// The whole storage, beyond the logical image too, and the character boxes.
+struct Drawn {
+    int width = 0, height = 0;
+    std::vector<unsigned char> storage;
+    std::vector<int> boxes;
+    bool operator==(const Drawn& o) const {
+        return width == o.width && height == o.height && storage == o.storage && boxes == o.boxes;
+    }
+};
+
+Drawn drawnOf(const zt_TextImage& image) {
+    Drawn d;
+    d.width = image.getWidth();
+    d.height = image.getHeight();
+    const unsigned char* p = image.getBufPointer();
+    if (p) d.storage.assign(p, p + size_t(image.getBufWidth()) * image.getBufHeight() * 4);
+    for (int i = 0; i < image.getCharCount(); ++i) {
+        const zt_TextBox b = image.getCharBox(i);
+        d.boxes.insert(d.boxes.end(), {b.x, b.y, b.width, b.height, image.getCharLine(i)});
+    }
+    return d;
+}
+
+TEST_F(TextImageTest, GlyphCacheDrawsEveryFontSizeAndLookAsWithoutIt) {
+    // The two fonts of the installed IPA Gothic: monospaced and proportional, found by file.
+    const std::string proportionalPath = zt_game_test::run("fc-match -f '%{file}' 'IPAPGothic'");
+    const char* const proportional = proportionalPath.c_str();
+    ASSERT_TRUE(zt_platform::fileExists(proportionalPath)) << proportionalPath;
+    ASSERT_NE(zt_platform::resolveFontPath(GAME_FONT), proportionalPath);
+    const TextLook looks[] = {
+        {"the game's", GAME_FONT, 36, 96, 1, true, false, 1.0f, 0.5f},
+        {"other colours", GAME_FONT, 36, 96, 1, true, false, 0.5f, 0.25f},
+        {"other font", proportional, 36, 96, 1, true, false, 1.0f, 0.5f},
+        {"other size", GAME_FONT, 18, 96, 1, true, false, 1.0f, 0.5f},
+        {"other resolution", GAME_FONT, 36, 72, 1, true, false, 1.0f, 0.5f},
+        {"bold", GAME_FONT, 36, 96, 64, true, false, 1.0f, 0.5f},
+        {"smoothing off", GAME_FONT, 36, 96, 1, false, false, 1.0f, 0.5f},
+        {"other font and size, smoothing off", proportional, 18, 96, 1, false, false, 1.0f, 0.5f},
+        {"shadow", GAME_FONT, 36, 96, 1, true, true, 1.0f, 0.5f},
+    };
+    zt_UniStr lines;
+    lines.convertFrom(SCORE_LINE, TEXT_CODE_SJIS);
+    lines.convertFrom(PI_LINE, TEXT_CODE_SJIS);
+    lines.appendCode(10);
+    for (char16_t c : std::u16string(u"Agj \u3042\u3000!"))
+        lines.appendCode(c);
+
+    // Each look drawn by an image of its own with the cache off: every glyph rendered anew.
+    std::vector<Drawn> want;
+    for (const TextLook& look : looks) {
+        zt_TextImage fresh;
+        look.applyTo(fresh);
+        ASSERT_TRUE(fresh.loadUniStr(&lines)) << look.name;
+        want.push_back(drawnOf(fresh));
+        ASSERT_EQ(zt_TextImage::getGlyphCacheSize(), 0);
+        if (want.size() > 1) {
+            EXPECT_FALSE(want.back() == want.front()) << look.name << " looks like the game's";
+        }
+    }
+
+    // One image switching between the looks, forward and back, so that each switch meets
+    // glyphs cached for another font or size; off, then on, where the second round is served
+    // from the cache alone.
+    const size_t count = sizeof looks / sizeof looks[0];
+    for (bool cache : {false, true}) {
+        zt_TextImage::setGlyphCacheMode(cache);
+        int cached = 0;
+        for (int round = 0; round < 2; ++round) {
+            for (size_t k = 0; k < count; ++k) {
+                const size_t i = round == 0 ? k : count - 1 - k;
+                looks[i].applyTo(text);
+                ASSERT_TRUE(text.loadUniStr(&lines));
+                EXPECT_TRUE(drawnOf(text) == want[i])
+                    << looks[i].name << (cache ? ", cache on" : ", cache off") << ", round "
+                    << round;
+            }
+            if (round == 0) cached = zt_TextImage::getGlyphCacheSize();
+        }
+        EXPECT_EQ(zt_TextImage::getGlyphCacheSize(), cached) << "nothing rendered again";
+        EXPECT_EQ(cached > 0, cache);
+    }
+    EXPECT_TRUE(pendingReports().empty());
+}
+
 // ---- sending -------------------------------------------------------------------------------
 
 TEST_F(TextImageTest, SendModesCopyCharactersStepByStep) {
@@ -583,6 +692,33 @@ TEST_F(TextImageTest, OverBoldGlyphsAreLeftOutAndReported) {
     const int plain = widthOf(u'l');
     text.setBoldStrength(64 * 3);
     EXPECT_GT(widthOf(u'l'), plain);
+}
+
+TEST_F(TextImageTest, KeptGlyphCacheStartsAfreshPastItsBound) {
+    // Glyphs at the largest size are about a megabyte of coverage each, and four times that
+    // once coloured: the cache may keep a few dozen of them, never hundreds. A layout with the
+    // cache off first drops what earlier tests of this process kept.
+    ASSERT_TRUE(layout(u"a"));
+    ASSERT_EQ(zt_TextImage::getGlyphCacheSize(), 0);
+    zt_TextImage::setGlyphCacheMode(true);
+    text.setPointSize(ZT_TEXT_MAX_PIXELS_PER_EM * 72 / 96);
+    int largest = 0;
+    bool startedAfresh = false;
+    char16_t code = u'\u4e00';
+    for (int round = 0; round < 50 && !startedAfresh; ++round) {
+        std::u16string four;
+        for (int i = 0; i < 4; ++i)
+            four += code++;
+        ASSERT_TRUE(layout(four));
+        ASSERT_EQ(text.getCharCount(), 4);
+        const int size = zt_TextImage::getGlyphCacheSize();
+        startedAfresh = size < largest;
+        largest = std::max(largest, size);
+    }
+    EXPECT_TRUE(startedAfresh);
+    EXPECT_GT(largest, 16) << "glyphs were kept across layouts";
+    EXPECT_LT(largest, 128);
+    EXPECT_TRUE(pendingReports().empty());
 }
 
 TEST_F(TextImageTest, RandomCodeUnitsLayOutWithinBounds) {

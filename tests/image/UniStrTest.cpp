@@ -2,8 +2,11 @@
 
 #include <zt/base/ErrorService.h>
 
+#include "support/HostShell.h"
+
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -191,16 +194,85 @@ TEST_F(UniStrFile, UnreadableFileIsReported) {
     expectReadFileReport();
 }
 
-// A device that never runs dry would fill memory; it holds no bytes a file could claim.
-TEST_F(UniStrFile, EndlessDevicesReadAsEmptyText) {
-    if (!std::filesystem::exists("/dev/zero")) GTEST_SKIP() << "no /dev/zero here";
-    for (int32_t code : {TEXT_CODE_UTF16LE, TEXT_CODE_SJIS, TEXT_CODE_EUC}) {
+// A pipe without a writer would block the read for good and a device would never run dry; a
+// file of /proc tells the size 0 but has text made as it is read.
+TEST_F(UniStrFile, OnlyRegularFilesAreReadAndToTheirEnd) {
+    std::vector<std::string> refusedPaths{"/dev/zero"};
+    if (zt_test::haveNamedPipes()) {
+        refusedPaths.push_back((folder / "pipe").string());
+        ASSERT_TRUE(zt_test::makeNamedPipe(refusedPaths.back()));
+    }
+    for (const std::string& refused : refusedPaths) {
         zt_UniStr text;
         text.appendCode(0x41);
-        ASSERT_TRUE(text.readFile("/dev/zero", code)) << code;
-        EXPECT_EQ(text.getCodeCount(), 0) << code;
+        EXPECT_FALSE(text.readFile(refused, TEXT_CODE_SJIS)) << refused;
+        expectReadFileReport();
+        EXPECT_EQ(text.getCodes(), Units{0x41}) << refused;
     }
+
+    std::ifstream status("/proc/self/status");
+    if (!status) GTEST_SKIP() << "no /proc here";
+    zt_UniStr text;
+    ASSERT_TRUE(text.readFile("/proc/self/status", TEXT_CODE_SJIS));
     EXPECT_TRUE(pendingReports().empty());
+    zt_UniStr line;
+    ASSERT_TRUE(text.readLine(line));
+    zt_UniStr name;
+    name.convertFrom("Name:", TEXT_CODE_SJIS);
+    ASSERT_GE(line.getCodeCount(), name.getCodeCount());
+    EXPECT_EQ(std::vector<int32_t>(line.getCodes().begin(), line.getCodes().begin() + 5),
+              name.getCodes());
+    // The whole text, not only a first block: its lines run on well past "Name:".
+    EXPECT_GT(text.getCodeCount(), 200);
+}
+
+// Each byte of the file becomes a code of four bytes, so a huge or sparse file would take four
+// times its size; beyond the budget the file is refused.
+TEST_F(UniStrFile, FilesBeyondTheByteBudgetAreRefused) {
+    const std::string path = write("long.txt", std::string(1000, 'a'));
+    struct Case {
+        size_t budget;
+        bool read;
+    };
+    for (Case c : {Case{1000, true}, Case{999, false}, Case{0, false}}) {
+        SCOPED_TRACE(c.budget);
+        zt_UniStr text;
+        text.setMaxFileBytes(c.budget);
+        text.appendCode(0x41);
+        EXPECT_EQ(text.readFile(path, TEXT_CODE_SJIS), c.read);
+        if (c.read) {
+            EXPECT_EQ(text.getCodeCount(), 1000);
+            EXPECT_TRUE(pendingReports().empty());
+            continue;
+        }
+        ASSERT_EQ(pendingReports().size(), 1u);
+        EXPECT_EQ(pendingReports().front().code, 2);
+        EXPECT_EQ(pendingReports().front().message, "File Too Large Error.");
+        clearReports();
+        // Refused on the size the file tells, before a byte was read.
+        EXPECT_EQ(text.getCodes(), Units{0x41});
+    }
+    EXPECT_EQ(zt_UniStr().getMaxFileBytes(), ZT_UNISTR_DEFAULT_MAX_FILE_BYTES);
+
+    // A file whose size tells nothing is cut off one byte past the budget.
+    std::ifstream status("/proc/self/status");
+    if (!status) GTEST_SKIP() << "no /proc here";
+    zt_UniStr text;
+    text.setMaxFileBytes(100);
+    EXPECT_FALSE(text.readFile("/proc/self/status", TEXT_CODE_UTF16LE));
+    ASSERT_EQ(pendingReports().size(), 1u);
+    EXPECT_EQ(pendingReports().front().code, 2);
+    clearReports();
+    EXPECT_EQ(text.getCodeCount(), 0);
+
+    // A sparse file of 4 GiB is refused at once.
+    const std::string sparse = write("sparse.txt", "");
+    std::filesystem::resize_file(sparse, uintmax_t(4) << 30);
+    zt_UniStr huge;
+    EXPECT_FALSE(huge.readFile(sparse, TEXT_CODE_SJIS));
+    ASSERT_EQ(pendingReports().size(), 1u);
+    EXPECT_EQ(pendingReports().front().code, 2);
+    clearReports();
 }
 
 TEST_F(UniStrFile, ShiftJisFileKeepsLineFeedsAndJoinsCutCharacters) {

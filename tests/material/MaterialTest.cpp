@@ -1,3 +1,5 @@
+#include "support/Expect.h"
+#include "support/FreshProcess.h"
 #include "support/QueuedReports.h"
 #include <zt/base/ErrorService.h>
 #include <zt/material/Color.h>
@@ -11,19 +13,15 @@
 
 namespace {
 
-class MaterialReports : public QueuedReports {};
+using zt_test::expectColor;
 
-void expectColor(const zt_Color& c, float r, float g, float b, float a) {
-    EXPECT_FLOAT_EQ(c.getR(), r);
-    EXPECT_FLOAT_EQ(c.getG(), g);
-    EXPECT_FLOAT_EQ(c.getB(), b);
-    EXPECT_FLOAT_EQ(c.getA(), a);
-}
+class MaterialReports : public QueuedReports {};
 
 } // namespace
 
-// Must stay the first test of the program: it checks the state before any code reset the presets.
 TEST(PresetMaterials, HoldTheDefaultUntilInitialised) {
+    // The presets as the process starts, before any code initialised them.
+    ZT_RUN_IN_FRESH_PROCESS();
     EXPECT_TRUE(MatAmber == zt_Material());
     EXPECT_TRUE(MatNull == zt_Material());
     initPresetMaterials();

@@ -1,5 +1,6 @@
 #include <zt/math/MatrixAdmin.h>
 
+#include "support/Expect.h"
 #include "support/QueuedReports.h"
 
 #include <gtest/gtest.h>
@@ -11,28 +12,11 @@
 
 namespace {
 
+using zt_test::expectAngle;
+using zt_test::expectMatrix;
+using zt_test::expectVector;
+
 const double PI = 3.14159265358979323846;
-
-void expectVector(const zt_Vector& v, double x, double y, double z, double tolerance = 1e-12) {
-    EXPECT_NEAR(v.x, x, tolerance);
-    EXPECT_NEAR(v.y, y, tolerance);
-    EXPECT_NEAR(v.z, z, tolerance);
-}
-
-void expectAngle(const zt_Angle& a, double h, double p, double b, double tolerance = 1e-12) {
-    EXPECT_NEAR(a.h, h, tolerance);
-    EXPECT_NEAR(a.p, p, tolerance);
-    EXPECT_NEAR(a.b, b, tolerance);
-}
-
-void expectMatrix(const zt_OrthoMatrix& actual, const zt_OrthoMatrix& expected,
-                  double tolerance = 1e-12) {
-    for (int r = 0; r < 4; ++r) {
-        for (int c = 0; c < 4; ++c) {
-            EXPECT_NEAR(actual.m[r][c], expected.m[r][c], tolerance) << "element " << r << c;
-        }
-    }
-}
 
 // The unit direction of a head and pitch, written from the convention, not from the code.
 zt_Vector directionOf(double h, double p) {

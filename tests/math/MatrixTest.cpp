@@ -1,5 +1,6 @@
 #include <zt/math/Matrix.h>
 
+#include "support/Expect.h"
 #include "support/QueuedReports.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,9 @@
 #include <vector>
 
 namespace {
+
+using zt_test::expectHVector;
+using zt_test::expectMatrix;
 
 const double PI = 3.14159265358979323846;
 
@@ -21,23 +25,6 @@ zt_GeneralMatrix fromRows(const Rows& rows) {
             result.m[r][c] = rows[r][c];
     }
     return result;
-}
-
-void expectMatrix(const zt_OrthoMatrix& actual, const zt_OrthoMatrix& expected,
-                  double tolerance = 1e-12) {
-    for (int r = 0; r < 4; ++r) {
-        for (int c = 0; c < 4; ++c) {
-            EXPECT_NEAR(actual.m[r][c], expected.m[r][c], tolerance) << "element " << r << c;
-        }
-    }
-}
-
-void expectHVector(const zt_HVector& v, double x, double y, double z, double w,
-                   double tolerance = 1e-12) {
-    EXPECT_NEAR(v.x, x, tolerance);
-    EXPECT_NEAR(v.y, y, tolerance);
-    EXPECT_NEAR(v.z, z, tolerance);
-    EXPECT_NEAR(v.w, w, tolerance);
 }
 
 zt_OrthoMatrix rot(double t, int axis) {

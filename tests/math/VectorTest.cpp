@@ -1,5 +1,6 @@
 #include <zt/math/Vector.h>
 
+#include "support/Expect.h"
 #include "support/QueuedReports.h"
 
 #include <gtest/gtest.h>
@@ -11,11 +12,7 @@
 
 namespace {
 
-void expectVector(const zt_Vector& v, double x, double y, double z, double tolerance = 1e-15) {
-    EXPECT_NEAR(v.x, x, tolerance);
-    EXPECT_NEAR(v.y, y, tolerance);
-    EXPECT_NEAR(v.z, z, tolerance);
-}
+using zt_test::expectVector;
 
 } // namespace
 

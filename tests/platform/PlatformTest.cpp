@@ -4,18 +4,56 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/stat.h>
-#include <unistd.h>
+#endif
 
 namespace fs = std::filesystem;
 
-TEST(Platform, NativePathTurnsBackslashesOfRelativePathsIntoSlashes) {
+namespace {
+
+#ifdef _WIN32
+const char* const PROGRAM_NAME = "test_platform.exe";
+#else
+const char* const PROGRAM_NAME = "test_platform";
+#endif
+
+// A folder of this test's own under the temporary folder, empty at the start.
+fs::path freshFolder(const std::string& name) {
+    const fs::path folder = fs::path(testing::TempDir()) / name;
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    return folder;
+}
+
+void writeFile(const fs::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+    ASSERT_TRUE(out.good()) << path.u8string();
+}
+
+} // namespace
+
+TEST(Platform, NativePathTurnsBackslashesOfRelativePathsIntoThisSystemsSeparators) {
     struct Case {
         const char* in;
         const char* out;
     };
+#ifdef _WIN32
+    // Windows reads either separator.
+    const Case cases[] = {
+        {"BGM\\stage_01.ogg", "BGM\\stage_01.ogg"},
+        {"grp/hit.png", "grp/hit.png"},
+        {"", ""},
+        {"C:/WINDOWS/Fonts/Meiryo.ttc", "C:/WINDOWS/Fonts/Meiryo.ttc"},
+    };
+#else
     const Case cases[] = {
         {"BGM\\stage_01.ogg", "BGM/stage_01.ogg"},
         {"drum\\sub\\BDTIGHT2.wav", "drum/sub/BDTIGHT2.wav"},
@@ -26,6 +64,7 @@ TEST(Platform, NativePathTurnsBackslashesOfRelativePathsIntoSlashes) {
         {"C:/WINDOWS/Fonts/Meiryo.ttc", "C:/WINDOWS/Fonts/Meiryo.ttc"},
         {"C:\\WINDOWS\\Fonts\\Meiryo.ttc", "C:\\WINDOWS\\Fonts\\Meiryo.ttc"},
     };
+#endif
     for (const Case& c : cases)
         EXPECT_EQ(zt_platform::nativePath(c.in), c.out) << c.in;
 }
@@ -34,7 +73,7 @@ TEST(Platform, ProgramFolderIsTheFolderHoldingThisTestProgram) {
     const std::string folder = zt_platform::programFolder();
     const std::string path = zt_platform::programPath();
     EXPECT_EQ(fs::path(folder), fs::canonical(ZT_BINARY_DIR "/tests"));
-    EXPECT_EQ(path, folder + "/test_platform");
+    EXPECT_EQ(fs::path(path), fs::path(folder) / PROGRAM_NAME);
     EXPECT_TRUE(zt_platform::fileExists(path));
 }
 
@@ -72,17 +111,9 @@ TEST(Platform, ClockNeverRunsBackwards) {
 }
 
 TEST(Platform, OpenRegularFileOpensFilesAndRefusesFoldersPipesAndDevicesWithoutBlocking) {
-    const std::string folder = testing::TempDir() + "zt_platform_open";
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    const std::string file = folder + "/bytes.bin", pipe = folder + "/pipe";
-    {
-        std::FILE* out = std::fopen(file.c_str(), "wb");
-        ASSERT_NE(out, nullptr);
-        std::fputs("abc", out);
-        std::fclose(out);
-    }
-    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const fs::path folder = freshFolder("zt_platform_open");
+    const std::string file = (folder / "bytes.bin").string();
+    writeFile(file, "abc");
 
     std::FILE* opened = zt_platform::openRegularFile(file);
     ASSERT_NE(opened, nullptr);
@@ -90,13 +121,61 @@ TEST(Platform, OpenRegularFileOpensFilesAndRefusesFoldersPipesAndDevicesWithoutB
     EXPECT_EQ(std::fread(bytes, 1, sizeof bytes, opened), 3u);
     EXPECT_STREQ(bytes, "abc");
     std::fclose(opened);
+    EXPECT_TRUE(zt_platform::fileExists(file));
+#ifdef _WIN32
+    // The long form of a drive path is still a file's path.
+    EXPECT_TRUE(
+        zt_platform::fileExists("\\\\?\\" + fs::absolute(file).make_preferred().u8string()));
+#endif
 
-    // A pipe with no writer would block a plain fopen for good.
-    for (const std::string& refused :
-         {pipe, folder, std::string("/dev/zero"), folder + "/missing.bin", std::string()}) {
-        std::FILE* none = zt_platform::openRegularFile(refused);
-        EXPECT_EQ(none, nullptr) << refused;
+    // A pipe with no writer would block a plain fopen for good; a listening one would hand its
+    // bytes over as if they were a file's.
+    std::vector<std::string> refused = {folder.string(), (folder / "missing.bin").string(), ""};
+#ifdef _WIN32
+    const std::string pipe = "\\\\.\\pipe\\zt_platform_" + std::to_string(GetCurrentProcessId());
+    HANDLE server =
+        CreateNamedPipeA(pipe.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE, 4, 64, 64, 0, nullptr);
+    ASSERT_NE(server, INVALID_HANDLE_VALUE);
+    refused.insert(refused.end(),
+                   {pipe, "//./pipe/zt_platform_" + std::to_string(GetCurrentProcessId()), "NUL",
+                    "\\\\.\\NUL", "CON", "\\\\?\\GLOBALROOT\\Device\\Null",
+                    file + std::string(1, '\0') + "tail"});
+#else
+    const std::string pipe = (folder / "pipe").string();
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    refused.insert(refused.end(), {pipe, "/dev/zero"});
+#endif
+    for (const std::string& path : refused) {
+        std::FILE* none = zt_platform::openRegularFile(path);
+        EXPECT_EQ(none, nullptr) << path;
         if (none) std::fclose(none);
+        EXPECT_FALSE(zt_platform::fileExists(path)) << path;
     }
+#ifdef _WIN32
+    CloseHandle(server);
+#endif
     fs::remove_all(folder);
+}
+
+TEST(Platform, NamesOutsideAsciiReachTheFileSystemAsTheyAre) {
+    // UTF-8 throughout, as the toolkit's strings are.
+    const std::string name = u8"\u30c6\u30b9\u30c8 \u00e9t\u00e9";
+    const fs::path folder = freshFolder("zt_platform_names") / fs::u8path(name);
+    fs::create_directories(folder);
+    const std::string file = (folder / fs::u8path(name + ".bin")).u8string();
+    writeFile(fs::u8path(file), "abc");
+    EXPECT_TRUE(zt_platform::fileExists(file));
+    std::FILE* opened = zt_platform::openRegularFile(file);
+    EXPECT_NE(opened, nullptr);
+    if (opened) std::fclose(opened);
+
+    const fs::path start = fs::current_path();
+    ASSERT_TRUE(zt_platform::setCurrentFolder(folder.u8string()));
+    EXPECT_EQ(fs::current_path(), fs::canonical(folder));
+    EXPECT_TRUE(zt_platform::fileExists(name + ".bin"));
+    // Bytes that are not UTF-8 name nothing.
+    EXPECT_FALSE(zt_platform::fileExists("\xff\xfe.bin"));
+    EXPECT_FALSE(zt_platform::setCurrentFolder("\xff\xfe"));
+    EXPECT_TRUE(zt_platform::setCurrentFolder(start.u8string()));
+    fs::remove_all(folder.parent_path());
 }

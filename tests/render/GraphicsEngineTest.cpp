@@ -1,5 +1,6 @@
 #include <zt/render/GraphicsEngine.h>
 
+#include "support/FreshProcess.h"
 #include "support/RenderWindow.h"
 #include <zt/scene/Light.h>
 #include <zt/scene/Model.h>
@@ -18,7 +19,7 @@
 
 namespace {
 
-constexpr int SIZE = 128;
+constexpr int WINDOW_SIZE = 128;
 
 // Expected channel values are worked out by hand and allowed 2 steps of rounding.
 void expectPixel(const RenderPixel& p, int r, int g, int b, const char* where) {
@@ -30,7 +31,7 @@ void expectPixel(const RenderPixel& p, int r, int g, int b, const char* where) {
 // Pixel column or row whose centre lies nearest to world coordinate v under the fixture's
 // one-unit-one-pixel orthographic view.
 int pixelAt(double v) {
-    return static_cast<int>(v + SIZE / 2.0);
+    return static_cast<int>(v + WINDOW_SIZE / 2.0);
 }
 
 zt_Material flatMaterial(double r, double g, double b) {
@@ -45,14 +46,15 @@ zt_Material flatMaterial(double r, double g, double b) {
 class EngineTest : public testing::Test {
 protected:
     void SetUp() override {
-        if (!RenderWindow::haveDisplay()) GTEST_SKIP() << "no display";
+        ZT_NEED_DISPLAY();
         scene.setProjection(&ortho);
         window.widget().setScene(&scene);
     }
 
     zt_Scene scene;
-    zt_Ortho ortho{-SIZE / 2.0, SIZE / 2.0, -SIZE / 2.0, SIZE / 2.0, 1.0, 1000.0};
-    RenderWindow window{SIZE, SIZE};
+    zt_Ortho ortho{
+        -WINDOW_SIZE / 2.0, WINDOW_SIZE / 2.0, -WINDOW_SIZE / 2.0, WINDOW_SIZE / 2.0, 1.0, 1000.0};
+    RenderWindow window{WINDOW_SIZE, WINDOW_SIZE};
 };
 
 } // namespace
@@ -210,7 +212,7 @@ TEST_F(EngineTest, AnOverlayDrawsOverASceneModelAtTheSameDepth) {
 }
 
 TEST(EngineResizeTest, ResizeWindowGivesTheViewportAndTheAspect) {
-    if (!RenderWindow::haveDisplay()) GTEST_SKIP() << "no display";
+    ZT_NEED_DISPLAY();
     zt_Scene scene;
     RenderWindow window(128, 128);
     window.widget().setScene(&scene);
@@ -232,12 +234,13 @@ TEST(EngineResizeTest, ResizeWindowGivesTheViewportAndTheAspect) {
 }
 
 TEST(EngineProjectionTest, AnUnchangedSceneDoesNotLoadTheProjectionAgain) {
-    if (!RenderWindow::haveDisplay()) GTEST_SKIP() << "no display";
+    ZT_NEED_DISPLAY();
+    // A second engine in the process re-applies every frame, so this one must be the first.
+    ZT_RUN_IN_FRESH_PROCESS();
     zt_Scene scene;
     RenderWindow window(64, 64);
     window.widget().setScene(&scene);
-    // ctest runs every test in a process of its own; a second engine re-applies every frame.
-    if (zt_GraphicsEngine::getEngineGeneration() != 2) GTEST_SKIP() << "not the only engine";
+    ASSERT_EQ(zt_GraphicsEngine::getEngineGeneration(), 2) << "not the only engine";
     // A marker in the projection matrix survives frames that change nothing, and goes once the
     // scene's projection is set anew.
     const auto mark = [] {

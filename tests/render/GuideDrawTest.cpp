@@ -13,22 +13,22 @@
 
 namespace {
 
-constexpr int SIZE = 400;
+constexpr int WINDOW_SIZE = 400;
 
 // The camera sits at (100, 100, 100) looking at the origin with no bank, under an orthographic
 // view of one unit per pixel. Its right vector is (1, 0, -1) / sqrt 2 and its up vector
 // (-1, 2, -1) / sqrt 6, so a world point lands at the window's centre plus these offsets.
 double screenX(double x, double, double z) {
-    return SIZE / 2.0 + (x - z) / std::sqrt(2.0);
+    return WINDOW_SIZE / 2.0 + (x - z) / std::sqrt(2.0);
 }
 double screenY(double x, double y, double z) {
-    return SIZE / 2.0 + (-x + 2 * y - z) / std::sqrt(6.0);
+    return WINDOW_SIZE / 2.0 + (-x + 2 * y - z) / std::sqrt(6.0);
 }
 
 class GuideDrawTest : public testing::Test {
 protected:
     void SetUp() override {
-        if (!RenderWindow::haveDisplay()) GTEST_SKIP() << "no display";
+        ZT_NEED_DISPLAY();
         // Axes 100 units long, grid lines every 10 units from -100 to 100.
         guides.setScale(10.0);
         guides.enterGuides(scene, GUIDE_X_AXIS | GUIDE_Y_AXIS | GUIDE_Z_AXIS | GUIDE_XZ_GRID);
@@ -52,8 +52,9 @@ protected:
     zt_Scene scene;
     ztut_GuideSet guides;
     zt_Model camera;
-    zt_Ortho ortho{-SIZE / 2.0, SIZE / 2.0, -SIZE / 2.0, SIZE / 2.0, 1.0, 1000.0};
-    RenderWindow window{SIZE, SIZE};
+    zt_Ortho ortho{
+        -WINDOW_SIZE / 2.0, WINDOW_SIZE / 2.0, -WINDOW_SIZE / 2.0, WINDOW_SIZE / 2.0, 1.0, 1000.0};
+    RenderWindow window{WINDOW_SIZE, WINDOW_SIZE};
 };
 
 bool isRed(RenderPixel p) {

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int SIZE = 128;
+constexpr int WINDOW_SIZE = 128;
 
 zt_Material flatMaterial(double r, double g, double b) {
     zt_Material m;
@@ -24,7 +24,7 @@ zt_Material flatMaterial(double r, double g, double b) {
 class LineDrawTest : public testing::Test {
 protected:
     void SetUp() override {
-        if (!RenderWindow::haveDisplay()) GTEST_SKIP() << "no display";
+        ZT_NEED_DISPLAY();
         scene.setProjection(&ortho);
         window.widget().setScene(&scene);
         model.glMoveTo(0.0, 0.0, -100.0);
@@ -40,8 +40,9 @@ protected:
     }
 
     zt_Scene scene;
-    zt_Ortho ortho{-SIZE / 2.0, SIZE / 2.0, -SIZE / 2.0, SIZE / 2.0, 1.0, 1000.0};
-    RenderWindow window{SIZE, SIZE};
+    zt_Ortho ortho{
+        -WINDOW_SIZE / 2.0, WINDOW_SIZE / 2.0, -WINDOW_SIZE / 2.0, WINDOW_SIZE / 2.0, 1.0, 1000.0};
+    RenderWindow window{WINDOW_SIZE, WINDOW_SIZE};
     zt_Model model;
 };
 
@@ -59,13 +60,13 @@ TEST_F(LineDrawTest, EdgesTakeTheirOwnWidthAndTheParentsLineColour) {
     ASSERT_TRUE(model.setParent(&parent, false));
     ASSERT_TRUE(window.drawFrame());
 
-    const int column = SIZE / 2;
-    EXPECT_GE(redRows(column, SIZE / 2 + 10, SIZE / 2 + 30), 1);
-    EXPECT_LE(redRows(column, SIZE / 2 + 10, SIZE / 2 + 30), 2);
-    EXPECT_GE(redRows(column, SIZE / 2 - 30, SIZE / 2 - 10), 4);
-    EXPECT_LE(redRows(column, SIZE / 2 - 30, SIZE / 2 - 10), 5);
+    const int column = WINDOW_SIZE / 2;
+    EXPECT_GE(redRows(column, WINDOW_SIZE / 2 + 10, WINDOW_SIZE / 2 + 30), 1);
+    EXPECT_LE(redRows(column, WINDOW_SIZE / 2 + 10, WINDOW_SIZE / 2 + 30), 2);
+    EXPECT_GE(redRows(column, WINDOW_SIZE / 2 - 30, WINDOW_SIZE / 2 - 10), 4);
+    EXPECT_LE(redRows(column, WINDOW_SIZE / 2 - 30, WINDOW_SIZE / 2 - 10), 5);
     // The parent's colour, not the grey ambient of the model's default material.
-    EXPECT_EQ(window.pixel(column, SIZE / 2 - 20).g, 0);
+    EXPECT_EQ(window.pixel(column, WINDOW_SIZE / 2 - 20).g, 0);
 }
 
 TEST_F(LineDrawTest, PerEdgeColoursComeFromThePaletteAndSkipEdgesWithoutMaterial) {
@@ -83,18 +84,19 @@ TEST_F(LineDrawTest, PerEdgeColoursComeFromThePaletteAndSkipEdgesWithoutMaterial
     ASSERT_TRUE(model.setMaterialMode(MODEL_MATERIAL_SHAPE));
     ASSERT_TRUE(window.drawFrame());
 
-    const int x = SIZE / 2;
-    EXPECT_GT(window.pixel(x, SIZE / 2 + 20).g, 200) << "palette entry 0";
-    EXPECT_EQ(window.pixel(x, SIZE / 2 + 20).r, 0);
-    EXPECT_EQ(window.pixel(x, SIZE / 2).r + window.pixel(x, SIZE / 2).g, 0) << "skipped";
+    const int x = WINDOW_SIZE / 2;
+    EXPECT_GT(window.pixel(x, WINDOW_SIZE / 2 + 20).g, 200) << "palette entry 0";
+    EXPECT_EQ(window.pixel(x, WINDOW_SIZE / 2 + 20).r, 0);
+    EXPECT_EQ(window.pixel(x, WINDOW_SIZE / 2).r + window.pixel(x, WINDOW_SIZE / 2).g, 0)
+        << "skipped";
     // An identifier outside the palette falls back to the model's colour.
-    EXPECT_GT(window.pixel(x, SIZE / 2 - 20).r, 200);
-    EXPECT_EQ(window.pixel(x, SIZE / 2 - 20).g, 0);
+    EXPECT_GT(window.pixel(x, WINDOW_SIZE / 2 - 20).r, 200);
+    EXPECT_EQ(window.pixel(x, WINDOW_SIZE / 2 - 20).g, 0);
 
     ASSERT_TRUE(model.setMaterialMode(MODEL_MATERIAL_NONE));
     ASSERT_TRUE(window.drawFrame());
-    EXPECT_EQ(window.pixel(x, SIZE / 2 + 20).g, 0) << "material mode 0 draws nothing";
-    EXPECT_EQ(window.pixel(x, SIZE / 2 - 20).r, 0) << "material mode 0 draws nothing";
+    EXPECT_EQ(window.pixel(x, WINDOW_SIZE / 2 + 20).g, 0) << "material mode 0 draws nothing";
+    EXPECT_EQ(window.pixel(x, WINDOW_SIZE / 2 - 20).r, 0) << "material mode 0 draws nothing";
 }
 
 TEST_F(LineDrawTest, PointSetsDrawEveryPointInUseWithOrWithoutGaps) {
@@ -106,7 +108,9 @@ TEST_F(LineDrawTest, PointSetsDrawEveryPointInUseWithOrWithoutGaps) {
     ASSERT_EQ(model.getDrawMode(), DRAW_POINTS);
     model.setPointSize(5.0);
     ASSERT_TRUE(model.setPointColor(0.0, 0.0, 1.0));
-    const auto blueAt = [&](double x) { return window.pixel(int(x + SIZE / 2), SIZE / 2).b; };
+    const auto blueAt = [&](double x) {
+        return window.pixel(int(x + WINDOW_SIZE / 2), WINDOW_SIZE / 2).b;
+    };
 
     ASSERT_TRUE(window.drawFrame());
     EXPECT_GT(blueAt(-30), 200);

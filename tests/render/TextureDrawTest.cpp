@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int SIZE = 128;
+constexpr int WINDOW_SIZE = 128;
 constexpr int PICTURE_W = 100;
 constexpr int PICTURE_H = 50;
 constexpr int STORAGE_BYTES = 128 * 64 * 4;
@@ -44,7 +44,7 @@ std::vector<unsigned char> readTexture(unsigned int name, int width, int height)
 class TextureDrawTest : public testing::Test {
 protected:
     void SetUp() override {
-        if (!RenderWindow::haveDisplay()) GTEST_SKIP() << "no display";
+        ZT_NEED_DISPLAY();
         scene.setProjection(&ortho);
         window->widget().setScene(&scene);
         ASSERT_TRUE(image.newImage(PICTURE_W, PICTURE_H));
@@ -63,12 +63,14 @@ protected:
 
     // The screen pixel showing picture pixel (x, y), y from the top row.
     RenderPixel shown(int x, int y) const {
-        return window->pixel(SIZE / 2 - PICTURE_W / 2 + x, SIZE / 2 + PICTURE_H / 2 - 1 - y);
+        return window->pixel(WINDOW_SIZE / 2 - PICTURE_W / 2 + x,
+                             WINDOW_SIZE / 2 + PICTURE_H / 2 - 1 - y);
     }
 
     zt_Scene scene;
-    zt_Ortho ortho{-SIZE / 2.0, SIZE / 2.0, -SIZE / 2.0, SIZE / 2.0, 1.0, 1000.0};
-    std::unique_ptr<RenderWindow> window = std::make_unique<RenderWindow>(SIZE, SIZE);
+    zt_Ortho ortho{
+        -WINDOW_SIZE / 2.0, WINDOW_SIZE / 2.0, -WINDOW_SIZE / 2.0, WINDOW_SIZE / 2.0, 1.0, 1000.0};
+    std::unique_ptr<RenderWindow> window = std::make_unique<RenderWindow>(WINDOW_SIZE, WINDOW_SIZE);
     zt_Image image;
     zt_RectTexture rect;
     zt_Model sprite{&rect};
@@ -115,7 +117,7 @@ TEST_F(TextureDrawTest, AMeshAfterATextureIsDrawnWithTexturingOff) {
     ASSERT_TRUE(window->drawFrame([&] { texturing = glIsEnabled(GL_TEXTURE_2D); }));
     EXPECT_FALSE(texturing);
     EXPECT_EQ(watched.bound, image.getTexName());
-    const RenderPixel p = window->pixel(SIZE / 2, SIZE / 2 + 45);
+    const RenderPixel p = window->pixel(WINDOW_SIZE / 2, WINDOW_SIZE / 2 + 45);
     EXPECT_EQ(p.r, 255);
     EXPECT_EQ(p.g, 255);
     EXPECT_EQ(p.b, 0);

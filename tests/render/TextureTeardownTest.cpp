@@ -26,7 +26,7 @@ enum class FirstGone { WINDOW, SPRITES };
 class TextureTeardown : public testing::TestWithParam<FirstGone> {
 protected:
     void SetUp() override {
-        if (!RenderWindow::haveDisplay()) GTEST_SKIP() << "no display";
+        ZT_NEED_DISPLAY();
         ASSERT_EQ(zt_TextureDraw::getRegistrySize(), 0);
         window->widget().setScene(&scene);
         ASSERT_TRUE(picture->loadImage(ZT_BINARY_DIR "/grp/hit.png"));

@@ -4,6 +4,7 @@
 #include <zt/scene/ModelTree.h>
 #include <zt/shape/Shape.h>
 
+#include "support/Expect.h"
 #include "support/QueuedReports.h"
 
 #include <gtest/gtest.h>
@@ -15,21 +16,10 @@
 
 namespace {
 
+using zt_test::expectColor;
+using zt_test::expectVector;
+
 const double PI = std::acos(-1.0);
-
-void expectVector(const zt_Vector& v, double x, double y, double z, double tolerance = 1e-9) {
-    EXPECT_NEAR(v.x, x, tolerance);
-    EXPECT_NEAR(v.y, y, tolerance);
-    EXPECT_NEAR(v.z, z, tolerance);
-}
-
-void expectColor(const zt_Color* c, float r, float g, float b, float a) {
-    ASSERT_NE(c, nullptr);
-    EXPECT_FLOAT_EQ(c->getR(), r);
-    EXPECT_FLOAT_EQ(c->getG(), g);
-    EXPECT_FLOAT_EQ(c->getB(), b);
-    EXPECT_FLOAT_EQ(c->getA(), a);
-}
 
 // The model's node in the model tree, found by its name.
 const zt_TreeData* nodeOf(const zt_Model& m) {

@@ -4,6 +4,8 @@
 #include <zt/scene/Light.h>
 #include <zt/shape/Shape.h>
 
+#include "support/Expect.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -12,14 +14,9 @@
 
 namespace {
 
-using List = std::vector<zt_Model*>;
+using zt_test::expectColor;
 
-void expectColor(const zt_Color& c, float r, float g, float b, float a) {
-    EXPECT_FLOAT_EQ(c.getR(), r);
-    EXPECT_FLOAT_EQ(c.getG(), g);
-    EXPECT_FLOAT_EQ(c.getB(), b);
-    EXPECT_FLOAT_EQ(c.getA(), a);
-}
+using List = std::vector<zt_Model*>;
 
 class SceneLists : public testing::Test {
 protected:

@@ -1,5 +1,7 @@
 #include <zt/shape/IndexFaceSet.h>
 
+#include "support/Expect.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,13 +9,9 @@
 
 namespace {
 
-const double INV_SQRT3 = 1.0 / std::sqrt(3.0);
+using zt_test::expectVector;
 
-void expectNear(const zt_FVector& got, double x, double y, double z, double tol = 1e-5) {
-    EXPECT_NEAR(got.x, x, tol);
-    EXPECT_NEAR(got.y, y, tol);
-    EXPECT_NEAR(got.z, z, tol);
-}
+const double INV_SQRT3 = 1.0 / std::sqrt(3.0);
 
 zt_Vector centroid(const zt_IndexFaceSet& mesh, int face) {
     zt_Vector sum;
@@ -67,10 +65,10 @@ TEST(Generators, GameSphere) {
     EXPECT_TRUE(mesh.getVertexPosition(0) == zt_Vector(0, 10, 0));
     EXPECT_TRUE(mesh.getVertexPosition(113) == zt_Vector(0, -10, 0));
     // 10 sin(pi/8), 10 cos(pi/8).
-    expectNear(mesh.getPositions()[1], 3.826834323650898, 9.238795325112868, 0, 1e-6);
+    expectVector(mesh.getPositions()[1], 3.826834323650898, 9.238795325112868, 0, 1e-6);
     // Ring 3 is the equator; its column 4 sits at theta = pi/2.
-    expectNear(mesh.getPositions()[49], 10, 0, 0, 1e-6);
-    expectNear(mesh.getPositions()[53], 0, 0, 10, 1e-6);
+    expectVector(mesh.getPositions()[49], 10, 0, 0, 1e-6);
+    expectVector(mesh.getPositions()[53], 0, 0, 10, 1e-6);
 
     struct Face {
         int face;
@@ -85,15 +83,15 @@ TEST(Generators, GameSphere) {
     }
 
     // (P1 - P0) x (P2 - P1) of the first cap triangle, normalized.
-    expectNear(mesh.getFaceNormals()[0], 0.19494359482964688, 0.9800476330240644,
-               0.03877669195306593);
+    expectVector(mesh.getFaceNormals()[0], 0.19494359482964688, 0.9800476330240644,
+                 0.03877669195306593);
     // Quarter turns about the y axis and half turns about a horizontal axis through an equator
     // vertex map the mesh onto itself, so the normals at the poles and on the equator lie on
     // those axes.
-    expectNear(mesh.getVertexNormals()[0], 0, 1, 0);
-    expectNear(mesh.getVertexNormals()[113], 0, -1, 0);
-    expectNear(mesh.getVertexNormals()[49], 1, 0, 0);
-    expectNear(mesh.getVertexNormals()[53], 0, 0, 1);
+    expectVector(mesh.getVertexNormals()[0], 0, 1, 0);
+    expectVector(mesh.getVertexNormals()[113], 0, -1, 0);
+    expectVector(mesh.getVertexNormals()[49], 1, 0, 0);
+    expectVector(mesh.getVertexNormals()[53], 0, 0, 1);
     expectOutward(mesh);
 }
 
@@ -104,16 +102,16 @@ TEST(Generators, SphereOfDivisionOneIsAnOctahedron) {
                                    {-1, 0, 0}, {0, 0, -1}, {0, -1, 0}};
     for (int v = 0; v < 6; ++v) {
         SCOPED_TRACE(v);
-        expectNear(mesh.getPositions()[v], expected[v][0], expected[v][1], expected[v][2]);
+        expectVector(mesh.getPositions()[v], expected[v][0], expected[v][1], expected[v][2]);
         // Four faces (+-1, +-1, +-1)/sqrt3 around each corner sum to its axis.
-        expectNear(mesh.getVertexNormals()[v], expected[v][0], expected[v][1], expected[v][2]);
+        expectVector(mesh.getVertexNormals()[v], expected[v][0], expected[v][1], expected[v][2]);
     }
     const std::vector<int32_t> faces = {0, 2, 1, 0, 3, 2, 0, 4, 3, 0, 1, 4,
                                         5, 1, 2, 5, 2, 3, 5, 3, 4, 5, 4, 1};
     EXPECT_EQ(mesh.getIndices(), faces);
     // (0,-1,1) x (1,0,-1) = (1,1,1).
-    expectNear(mesh.getFaceNormals()[0], INV_SQRT3, INV_SQRT3, INV_SQRT3);
-    expectNear(mesh.getFaceNormals()[4], INV_SQRT3, -INV_SQRT3, INV_SQRT3);
+    expectVector(mesh.getFaceNormals()[0], INV_SQRT3, INV_SQRT3, INV_SQRT3);
+    expectVector(mesh.getFaceNormals()[4], INV_SQRT3, -INV_SQRT3, INV_SQRT3);
 }
 
 TEST(Generators, SphereDivisionOutOfRangeKeepsTheMesh) {
@@ -156,13 +154,13 @@ TEST(Generators, BlockReplacesASphere) {
                                   {-1, 0, 0}, {0, 1, 0},  {0, -1, 0}};
     for (int f = 0; f < 6; ++f) {
         SCOPED_TRACE(f);
-        expectNear(mesh.getFaceNormals()[f], outward[f][0], outward[f][1], outward[f][2]);
+        expectVector(mesh.getFaceNormals()[f], outward[f][0], outward[f][1], outward[f][2]);
     }
     // Unweighted: the 30 x 60 sides count no more than the 30 x 30 ends.
     for (int v = 0; v < 8; ++v) {
         SCOPED_TRACE(v);
-        expectNear(mesh.getVertexNormals()[v], signs[v][0] * INV_SQRT3, signs[v][1] * INV_SQRT3,
-                   signs[v][2] * INV_SQRT3);
+        expectVector(mesh.getVertexNormals()[v], signs[v][0] * INV_SQRT3, signs[v][1] * INV_SQRT3,
+                     signs[v][2] * INV_SQRT3);
     }
     expectOutward(mesh);
 }
@@ -181,8 +179,8 @@ TEST(Generators, GroundBlock) {
         EXPECT_EQ(std::fabs(p.z), 500.0);
     }
     mesh.updateFaceNormals();
-    expectNear(mesh.getFaceNormals()[4], 0, 1, 0);
-    expectNear(mesh.getFaceNormals()[5], 0, -1, 0);
+    expectVector(mesh.getFaceNormals()[4], 0, 1, 0);
+    expectVector(mesh.getFaceNormals()[5], 0, -1, 0);
     mesh.updateVertexNormals();
     expectOutward(mesh);
 }
@@ -192,14 +190,14 @@ TEST(Generators, FlatAndMirroredBlocks) {
     mesh.generateBlock(2, 0, 2);
     EXPECT_EQ(mesh.getFaceCount(), 6);
     mesh.updateFaceNormals();
-    expectNear(mesh.getFaceNormals()[4], 0, 1, 0);
+    expectVector(mesh.getFaceNormals()[4], 0, 1, 0);
     // The four sides have collapsed to lines: their normals are zero, not NaN.
-    expectNear(mesh.getFaceNormals()[2], 0, 0, 0);
+    expectVector(mesh.getFaceNormals()[2], 0, 0, 0);
 
     // A negative extent mirrors the box, so its faces wind inward: face 2 now lies at x = -1 and
     // still faces +x.
     mesh.generateBlock(-2, 2, 2);
     mesh.updateFaceNormals();
     EXPECT_TRUE(mesh.getVertexPosition(0) == zt_Vector(-1, 1, 1));
-    expectNear(mesh.getFaceNormals()[2], 1, 0, 0);
+    expectVector(mesh.getFaceNormals()[2], 1, 0, 0);
 }

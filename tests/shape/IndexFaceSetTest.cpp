@@ -1,5 +1,7 @@
 #include <zt/shape/IndexFaceSet.h>
 
+#include "support/Expect.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,15 +10,11 @@
 
 namespace {
 
+using zt_test::expectVector;
+
 using Faces = std::vector<std::vector<int32_t>>;
 
 const double INV_SQRT3 = 1.0 / std::sqrt(3.0);
-
-void expectNear(const zt_FVector& got, double x, double y, double z, double tol = 1e-6) {
-    EXPECT_NEAR(got.x, x, tol);
-    EXPECT_NEAR(got.y, y, tol);
-    EXPECT_NEAR(got.z, z, tol);
-}
 
 bool sameVector(const zt_FVector& a, const zt_FVector& b) {
     return a.x == b.x && a.y == b.y && a.z == b.z;
@@ -44,12 +42,12 @@ void expectNormalsOfFreshBuild(zt_IndexFaceSet& got) {
     for (std::size_t f = 0; f < fresh.getFaceNormals().size(); ++f) {
         const zt_FVector& n = fresh.getFaceNormals()[f];
         SCOPED_TRACE(f);
-        expectNear(got.getFaceNormals()[f], n.x, n.y, n.z);
+        expectVector(got.getFaceNormals()[f], n.x, n.y, n.z);
     }
     for (std::size_t v = 0; v < fresh.getVertexNormals().size(); ++v) {
         const zt_FVector& n = fresh.getVertexNormals()[v];
         SCOPED_TRACE(v);
-        expectNear(got.getVertexNormals()[v], n.x, n.y, n.z);
+        expectVector(got.getVertexNormals()[v], n.x, n.y, n.z);
     }
 }
 
@@ -94,10 +92,10 @@ TEST(IndexFaceSet, SingleQuad) {
     EXPECT_EQ(mesh.getEdges(), (std::vector<int32_t>{0, 1, 0, 2, 1, 3, 2, 3}));
     EXPECT_EQ(mesh.getEdgeCount(), 4);
     ASSERT_EQ(mesh.getFaceNormals().size(), 1u);
-    expectNear(mesh.getFaceNormals()[0], 0, 0, 1);
+    expectVector(mesh.getFaceNormals()[0], 0, 0, 1);
     ASSERT_EQ(mesh.getVertexNormals().size(), 4u);
     for (const zt_FVector& n : mesh.getVertexNormals())
-        expectNear(n, 0, 0, 1);
+        expectVector(n, 0, 0, 1);
     EXPECT_EQ(mesh.getFaceMaterialIDs(), (std::vector<int32_t>{-1}));
     EXPECT_FALSE(mesh.isFaceMaterialIDsInUse());
     EXPECT_TRUE(mesh.getVertexPosition(3) == zt_Vector(1, 1, 0));
@@ -221,11 +219,11 @@ TEST(IndexFaceSet, FlatBuildChecksCountsArraysAndIndices) {
             EXPECT_TRUE(mesh.getVertexNormals().empty());
             mesh.updateNormals();
             ASSERT_EQ(mesh.getFaceNormals().size(), 1u);
-            expectNear(mesh.getFaceNormals()[0], 0, 0, 1);
+            expectVector(mesh.getFaceNormals()[0], 0, 0, 1);
             EXPECT_TRUE(mesh.getVertexNormals().empty());
             mesh.updateNormals();
             ASSERT_EQ(mesh.getVertexNormals().size(), 4u);
-            expectNear(mesh.getVertexNormals()[2], 0, 0, 1);
+            expectVector(mesh.getVertexNormals()[2], 0, 0, 1);
         } else {
             EXPECT_EQ(mesh.getFaceType(), FACE_TRIANGLE);
             EXPECT_EQ(mesh.getFaceCount(), 2);
@@ -249,7 +247,7 @@ TEST(IndexFaceSet, TriangleAndQuadNormals) {
     const Faces one = {{1, 2, 3}};
     zt_IndexFaceSet mesh;
     ASSERT_TRUE(mesh.buildMesh(&tri, &one));
-    expectNear(mesh.getFaceNormals()[0], 1, 0, 0);
+    expectVector(mesh.getFaceNormals()[0], 1, 0, 0);
 
     // A concave quad lifted at its inner corner: the corner turns are (0,-1,1), (-1,-1,-1),
     // (-1,0,2), (0,0,4) with sum (-2,-2,6); the second opposes the sum and is flipped, so the
@@ -257,13 +255,13 @@ TEST(IndexFaceSet, TriangleAndQuadNormals) {
     const std::vector<zt_Vector> dart = {{0, 0, 0}, {2, 0, 0}, {1, 0.5, 0.5}, {0, 2, 0}};
     const Faces quad = {{1, 2, 3, 4}};
     ASSERT_TRUE(mesh.buildMesh(&dart, &quad));
-    expectNear(mesh.getFaceNormals()[0], 0, 0, 1);
+    expectVector(mesh.getFaceNormals()[0], 0, 0, 1);
 
     // A degenerate triangle keeps a zero normal, and so do the vertex normals it alone feeds.
     const std::vector<zt_Vector> line = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}};
     ASSERT_TRUE(mesh.buildMesh(&line, &one));
-    expectNear(mesh.getFaceNormals()[0], 0, 0, 0);
-    expectNear(mesh.getVertexNormals()[1], 0, 0, 0);
+    expectVector(mesh.getFaceNormals()[0], 0, 0, 0);
+    expectVector(mesh.getVertexNormals()[1], 0, 0, 0);
 }
 
 TEST(IndexFaceSet, VertexNormalsCountEachFaceOnceUnweighted) {
@@ -273,13 +271,13 @@ TEST(IndexFaceSet, VertexNormalsCountEachFaceOnceUnweighted) {
     const Faces faces = {{1, 2, 3}, {1, 2, 4}};
     zt_IndexFaceSet mesh;
     ASSERT_TRUE(mesh.buildMesh(&points, &faces));
-    expectNear(mesh.getFaceNormals()[0], 0, 0, 1);
-    expectNear(mesh.getFaceNormals()[1], 1, 0, 0);
+    expectVector(mesh.getFaceNormals()[0], 0, 0, 1);
+    expectVector(mesh.getFaceNormals()[1], 1, 0, 0);
     const double h = std::sqrt(0.5);
-    expectNear(mesh.getVertexNormals()[0], h, 0, h);
-    expectNear(mesh.getVertexNormals()[1], h, 0, h);
-    expectNear(mesh.getVertexNormals()[2], 0, 0, 1);
-    expectNear(mesh.getVertexNormals()[3], 1, 0, 0);
+    expectVector(mesh.getVertexNormals()[0], h, 0, h);
+    expectVector(mesh.getVertexNormals()[1], h, 0, h);
+    expectVector(mesh.getVertexNormals()[2], 0, 0, 1);
+    expectVector(mesh.getVertexNormals()[3], 1, 0, 0);
 }
 
 TEST(IndexFaceSet, SetVertexPositionRange) {
@@ -419,6 +417,6 @@ TEST(IndexFaceSet, MovesRecordedBeforeARebuildNeverReachTheNewMesh) {
         EXPECT_EQ(mesh.getVertexCount(), 8);
         EXPECT_TRUE(mesh.getVertexPosition(7) == zt_Vector(-15, -30, -15));
         expectNormalsOfFreshBuild(mesh);
-        expectNear(mesh.getVertexNormals()[7], -INV_SQRT3, -INV_SQRT3, -INV_SQRT3);
+        expectVector(mesh.getVertexNormals()[7], -INV_SQRT3, -INV_SQRT3, -INV_SQRT3);
     }
 }

@@ -1,4 +1,5 @@
 #include "AudioFixtures.h"
+#include "HostShell.h"
 
 #include "OggEncoder.h"
 
@@ -22,74 +23,6 @@ std::string makeTempFolder(const std::string& tag) {
     return folder.string();
 }
 
-void writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-}
-
-void appendU16(std::vector<uint8_t>& out, uint32_t value) {
-    out.push_back(static_cast<uint8_t>(value & 0xff));
-    out.push_back(static_cast<uint8_t>((value >> 8) & 0xff));
-}
-
-void appendU32(std::vector<uint8_t>& out, uint32_t value) {
-    appendU16(out, value & 0xffff);
-    appendU16(out, value >> 16);
-}
-
-void appendTag(std::vector<uint8_t>& out, const char* tag) {
-    out.insert(out.end(), tag, tag + 4);
-}
-
-void appendChunk(std::vector<uint8_t>& out, const char* tag, const std::vector<uint8_t>& body,
-                 long long sizeField) {
-    appendTag(out, tag);
-    appendU32(out, static_cast<uint32_t>(sizeField < 0 ? static_cast<long long>(body.size())
-                                                       : sizeField));
-    out.insert(out.end(), body.begin(), body.end());
-    if (body.size() % 2 == 1) out.push_back(0);
-}
-
-std::vector<uint8_t> formatBody(int formatTag, int channels, int rate, int bits, int extraBytes) {
-    std::vector<uint8_t> body;
-    int align = channels * bits / 8;
-    appendU16(body, static_cast<uint32_t>(formatTag));
-    appendU16(body, static_cast<uint32_t>(channels));
-    appendU32(body, static_cast<uint32_t>(rate));
-    appendU32(body, static_cast<uint32_t>(rate * align));
-    appendU16(body, static_cast<uint32_t>(align));
-    appendU16(body, static_cast<uint32_t>(bits));
-    body.insert(body.end(), static_cast<size_t>(extraBytes), 0);
-    return body;
-}
-
-std::vector<uint8_t> riffFile(const std::vector<uint8_t>& chunks) {
-    std::vector<uint8_t> out;
-    appendTag(out, "RIFF");
-    appendU32(out, static_cast<uint32_t>(4 + chunks.size()));
-    appendTag(out, "WAVE");
-    out.insert(out.end(), chunks.begin(), chunks.end());
-    return out;
-}
-
-std::vector<uint8_t> pcmWav(int channels, int rate, int bits, const std::vector<uint8_t>& data) {
-    std::vector<uint8_t> chunks;
-    appendChunk(chunks, "fmt ", formatBody(1, channels, rate, bits));
-    appendChunk(chunks, "data", data);
-    return riffFile(chunks);
-}
-
-std::vector<uint8_t> pcm16(const std::vector<float>& samples) {
-    std::vector<uint8_t> out;
-    out.reserve(samples.size() * 2);
-    for (float s : samples) {
-        long v = std::lround(std::fmax(-1.0f, std::fmin(1.0f, s)) * 32767.0f);
-        appendU16(out, static_cast<uint32_t>(static_cast<uint16_t>(static_cast<int16_t>(v))));
-    }
-    return out;
-}
-
 bool encodeOgg(const std::string& path, int channels, int rate, long frames,
                const std::function<float(int, long)>& sample) {
     return zt_writeOggVorbis(path, channels, rate, frames, sample);
@@ -101,8 +34,8 @@ void captureTo(const std::string& folder, const std::string& wavePath) {
     out << "channels = stereo\nsample-type = int16\nfrequency = " << CAPTURE_RATE
         << "\nhrtf = false\n\n[wave]\nfile = " << wavePath << "\n";
     out.close();
-    setenv("ALSOFT_CONF", conf.c_str(), 1);
-    setenv("ALSOFT_DRIVERS", "wave", 1);
+    zt_test::setEnvironment("ALSOFT_CONF", conf);
+    zt_test::setEnvironment("ALSOFT_DRIVERS", "wave");
 }
 
 long fileBytes(const std::string& path) {

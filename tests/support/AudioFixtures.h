@@ -2,6 +2,8 @@
 // Fixtures for the audio tests: WAV files built byte by byte, Ogg Vorbis files encoded with
 // libvorbisenc, and the capture of what OpenAL Soft's wave backend played.
 
+#include "FixtureWriter.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -12,25 +14,17 @@ namespace zt_audio_test {
 // A fresh folder under the system's temporary folder, unique to this process.
 std::string makeTempFolder(const std::string& tag);
 
-void writeFile(const std::string& path, const std::vector<uint8_t>& bytes);
-
-// Little-endian pieces of a RIFF file.
-void appendU16(std::vector<uint8_t>& out, uint32_t value);
-void appendU32(std::vector<uint8_t>& out, uint32_t value);
-void appendTag(std::vector<uint8_t>& out, const char* tag);
-// One chunk: tag, size field, body and, for an odd body, the pad byte. `sizeField` < 0 writes
-// the body's true size.
-void appendChunk(std::vector<uint8_t>& out, const char* tag, const std::vector<uint8_t>& body,
-                 long long sizeField = -1);
-// A "fmt " chunk body with the PCM fields and `extraBytes` zero bytes after them.
-std::vector<uint8_t> formatBody(int formatTag, int channels, int rate, int bits,
-                                int extraBytes = 0);
-// "RIFF" size "WAVE" followed by the given chunks.
-std::vector<uint8_t> riffFile(const std::vector<uint8_t>& chunks);
-// A plain PCM WAV file holding `data`.
-std::vector<uint8_t> pcmWav(int channels, int rate, int bits, const std::vector<uint8_t>& data);
-// 16-bit samples, interleaved, from values in -1 ... 1.
-std::vector<uint8_t> pcm16(const std::vector<float>& samples);
+// The WAV pieces of the fixture writer: little-endian fields, chunks with their pad byte,
+// "fmt " bodies, RIFF files, whole PCM files and 16-bit samples (see FixtureWriter.h).
+using zt_fixture::appendChunk;
+using zt_fixture::appendTag;
+using zt_fixture::appendU16;
+using zt_fixture::appendU32;
+using zt_fixture::formatBody;
+using zt_fixture::pcm16;
+using zt_fixture::pcmWav;
+using zt_fixture::riffFile;
+using zt_fixture::writeFile;
 
 // Encodes `frames` frames at `rate` with `channels` channels; sample(channel, frame) in -1 ... 1.
 bool encodeOgg(const std::string& path, int channels, int rate, long frames,

@@ -2,15 +2,9 @@
 
 #include <png.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <thread>
-
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace zt_game_test {
 
@@ -45,63 +39,6 @@ bool readPng(const std::string& path, Screenshot& shot) {
 
 } // namespace
 
-std::string run(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = popen(("timeout 10 " + command).c_str(), "r")) {
-        char buffer[512];
-        while (std::fgets(buffer, sizeof buffer, pipe))
-            out += buffer;
-        pclose(pipe);
-    }
-    return out;
-}
-
-GameProcess::GameProcess(const std::string& executable,
-                         const std::vector<std::pair<std::string, std::string>>& environment,
-                         const std::string& logPath) {
-    pid = fork();
-    if (pid == 0) {
-        for (const auto& variable : environment)
-            setenv(variable.first.c_str(), variable.second.c_str(), 1);
-        const int log = open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (log >= 0) {
-            dup2(log, 1);
-            dup2(log, 2);
-            close(log);
-        }
-        execl(executable.c_str(), executable.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-}
-
-GameProcess::~GameProcess() {
-    if (pid > 0 && !exited) {
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-    }
-}
-
-bool GameProcess::running() {
-    if (pid <= 0 || exited) return false;
-    int status = 0;
-    if (waitpid(pid, &status, WNOHANG) == pid) exited = true;
-    return !exited;
-}
-
-int GameProcess::waitForExit(std::chrono::milliseconds limit) {
-    if (pid <= 0 || exited) return -1;
-    const auto end = Clock::now() + limit;
-    while (Clock::now() < end) {
-        int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid) {
-            exited = true;
-            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return -1;
-}
-
 std::vector<XWindow> topLevelWindows() {
     // xwininfo shows UTF-8 window names as they are, which xdotool's search does not.
     std::istringstream tree(run("xwininfo -root -children 2>/dev/null"));
@@ -133,17 +70,24 @@ std::string waitForWindow(const std::string& name, double seconds) {
     return "";
 }
 
-Screenshot grabWindow(const std::string& id, const std::string& path) {
+Area xWindowArea(const std::string& id) {
     const std::string info = run("xwininfo -id " + id + " 2>/dev/null");
-    const int left = infoValue(info, "Absolute upper-left X:");
-    const int top = infoValue(info, "Absolute upper-left Y:");
-    const int width = infoValue(info, "Width:");
-    const int height = infoValue(info, "Height:");
+    Area area;
+    area.left = infoValue(info, "Absolute upper-left X:");
+    area.top = infoValue(info, "Absolute upper-left Y:");
+    area.width = infoValue(info, "Width:");
+    area.height = infoValue(info, "Height:");
+    if (area.left < 0 || area.top < 0 || area.width <= 0 || area.height <= 0) return Area();
+    return area;
+}
+
+Screenshot grabWindow(const std::string& id, const std::string& path) {
+    const Area area = drawingArea(id);
     Screenshot shot;
-    if (left < 0 || top < 0 || width <= 0 || height <= 0) return shot;
+    if (area.width <= 0) return shot;
     std::ostringstream command;
-    command << "import -window root -crop " << width << "x" << height << "+" << left << "+" << top
-            << " +repage '" << path << "' 2>/dev/null";
+    command << "import -window root -crop " << area.width << "x" << area.height << "+" << area.left
+            << "+" << area.top << " +repage '" << zt_test::shellPath(path) << "' 2>/dev/null";
     run(command.str());
     if (!readPng(path, shot)) return Screenshot();
     return shot;

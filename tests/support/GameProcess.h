@@ -3,20 +3,20 @@
 // game process with its own environment, its X windows found by name, screenshots of its window
 // read back as pixels, and keys held for a while through xdotool.
 
+#include "support/HostShell.h"
+
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include <sys/types.h>
-
 namespace zt_game_test {
 
-// Runs a shell command, given at most ten seconds; what it printed on standard output.
-std::string run(const std::string& command);
+using zt_test::run;
 
 // The game started from `executable` with these variables added to the environment; its output
-// goes to `logPath`. Killed by its pid if the test leaves it running.
+// goes to `logPath`. Killed if the test leaves it running.
 class GameProcess {
 public:
     GameProcess(const std::string& executable,
@@ -26,14 +26,17 @@ public:
     GameProcess(const GameProcess&) = delete;
     GameProcess& operator=(const GameProcess&) = delete;
 
-    bool started() const { return pid > 0; }
+    bool started() const { return process != 0; }
+    // The process id on POSIX, the process handle on Windows.
+    std::intptr_t id() const { return process; }
     bool running();
     // Waits up to `limit` for the game to end; its exit code, or -1 if it did not exit normally
     // in time.
     int waitForExit(std::chrono::milliseconds limit);
 
 private:
-    pid_t pid = -1;
+    // The process id on POSIX, the process handle on Windows; 0 when nothing was started.
+    std::intptr_t process = 0;
     bool exited = false;
 };
 
@@ -63,7 +66,23 @@ struct Screenshot {
     bool empty() const { return pixels.empty(); }
 };
 
-// Grabs the window's area from the screen into `path` (PNG) and reads it back; empty on failure.
+// A rectangle of the screen in pixels; empty when its width is 0.
+struct Area {
+    int left = 0, top = 0, width = 0, height = 0;
+};
+// The X window's own rectangle, as xwininfo tells it.
+Area xWindowArea(const std::string& id);
+// The rectangle of the window's drawing area, without a frame that the system draws round it
+// inside the X window (Wine does so for its windows when no window manager is asked to).
+Area drawingArea(const std::string& id);
+
+// Whether screenshots show what a GL widget inside a window draws. Under Wine on Xvfb they do
+// not: Wine renders a GL child window off the screen, and its copy onto the window never shows
+// there. The pixels the same drawing leaves are checked in the programs' own GL tests instead.
+bool screenShowsGlWidgets();
+
+// Grabs the window's drawing area from the screen into `path` (PNG) and reads it back; empty on
+// failure.
 Screenshot grabWindow(const std::string& id, const std::string& path);
 
 // Gives the window the keyboard focus.

@@ -1,15 +1,12 @@
 #include "InputXdo.h"
 
+#include "FrameWait.h"
+
 #include <FL/Fl.H>
 #include <FL/x.H>
 
 #include <chrono>
-#include <cstdio>
 #include <thread>
-
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace zt_input_test {
 
@@ -25,8 +22,9 @@ std::string trimmed(std::string text) {
 
 } // namespace
 
-std::string xid(const Fl_Window& window) {
-    return std::to_string(static_cast<unsigned long>(fl_xid(&window)));
+std::string pointerTo(const Fl_Window& window, int x, int y) {
+    return "xdotool mousemove " + std::to_string(window.x_root() + x) + " " +
+           std::to_string(window.y_root() + y);
 }
 
 bool updateUntil(ztut_GameWindow& game, const std::function<bool()>& done, double seconds) {
@@ -40,8 +38,9 @@ bool updateUntil(ztut_GameWindow& game, const std::function<bool()>& done, doubl
 
 bool focusGameWindow(ztut_GameWindow& game) {
     Fl_Window& top = game.window();
-    if (!updateUntil(game, [&] { return top.shown() && fl_xid(&top) != 0; })) return false;
-    run("xdotool windowfocus --sync " + xid(top));
+    if (!updateUntil(game, [&] { return top.shown() && fl_xid(&top) != 0 && shownBySystem(top); }))
+        return false;
+    requestFocus(top);
     return updateUntil(game, [&] {
         const Fl_Widget* focus = Fl::focus();
         return focus && (focus == &top || top.contains(focus));
@@ -49,12 +48,9 @@ bool focusGameWindow(ztut_GameWindow& game) {
 }
 
 OtherClient::OtherClient() {
-    pid = fork();
-    if (pid == 0) {
-        execlp("xmessage", "xmessage", "-title", "zt_other_client", "-geometry", "+700+600",
-               "other client", static_cast<char*>(nullptr));
-        _exit(127);
-    }
+    process = zt_test::startInBackground(
+        "xmessage -title zt_other_client -geometry +700+600 'other client'");
+    if (process.empty()) return;
     const auto end = Clock::now() + std::chrono::seconds(10);
     while (id.empty() && Clock::now() < end) {
         id = trimmed(run("xdotool search --onlyvisible --name '^zt_other_client$' 2>/dev/null"
@@ -64,10 +60,7 @@ OtherClient::OtherClient() {
 }
 
 OtherClient::~OtherClient() {
-    if (pid > 0) {
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-    }
+    zt_test::stopBackground(process);
 }
 
 } // namespace zt_input_test

@@ -1,11 +1,11 @@
 #include "RenderWindow.h"
+#include "HostShell.h"
 
-#include <zt/platform/Platform.h>
+#include "FrameWait.h"
 
 #include <FL/Fl.H>
 #include <FL/gl.h>
 
-#include <chrono>
 #include <cstdlib>
 
 class RenderWindow::Widget : public zt_Window {
@@ -43,7 +43,8 @@ constexpr int SCREEN_Y = 200;
 RenderWindow::RenderWindow(int width, int height)
     : top(std::make_unique<Fl_Window>(SCREEN_X, SCREEN_Y, width, height, "render test")) {
     // Many test processes draw at once; one rasteriser thread each keeps them from starving.
-    setenv("LP_NUM_THREADS", "1", 0);
+    // (Under Wine, Mesa reads the Unix environment, which the scripts set.)
+    if (!std::getenv("LP_NUM_THREADS")) zt_test::setEnvironment("LP_NUM_THREADS", "1");
     gl = new Widget(width, height, *this);
     top->end();
 }
@@ -55,8 +56,7 @@ RenderWindow::~RenderWindow() {
 }
 
 bool RenderWindow::haveDisplay() {
-    int width = 0, height = 0;
-    return zt_platform::screenSize(width, height);
+    return zt_test::haveDisplay();
 }
 
 zt_Window& RenderWindow::widget() {
@@ -70,15 +70,9 @@ void RenderWindow::resize(int width, int height) {
 
 namespace {
 
-// Generous: under a full parallel test run the software renderer compiles its shaders slowly.
-constexpr auto FRAME_TIMEOUT = std::chrono::seconds(20);
-
-// Processes events until frames has passed before, for at most FRAME_TIMEOUT.
+// Processes events until frames has passed before, for at most the frame budget.
 bool pumpPast(const int& frames, int before) {
-    const auto end = std::chrono::steady_clock::now() + FRAME_TIMEOUT;
-    while (frames == before && std::chrono::steady_clock::now() < end)
-        Fl::wait(0.01);
-    return frames > before;
+    return zt_test::waitForFrame([&] { return frames > before; }, zt_test::pumpEvents);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // A GL widget in a top-level window of its own for render tests: draws one frame on request and
 // keeps what the frame left in the back buffer before the swap.
 
+#include "support/DisplayPolicy.h"
 #include <zt/app/Window.h>
 
 #include <FL/Fl_Window.H>
@@ -22,7 +23,8 @@ public:
     RenderWindow(int width, int height);
     ~RenderWindow();
 
-    // True when an X display answers.
+    // True when an X display answers; under CI a missing one also fails the test (see
+    // ZT_NEED_DISPLAY, which also ends the test).
     static bool haveDisplay();
 
     zt_Window& widget();
@@ -30,7 +32,7 @@ public:
     // Resizes the top-level window and, through resizeWindow, the widget.
     void resize(int width, int height);
     // Shows the window when needed and draws one frame; inFrame runs after the engine's frame
-    // with the context current. False when no frame came within twenty seconds.
+    // with the context current. False when no frame came within the frame budget.
     bool drawFrame(const std::function<void()>& inFrame = {});
     // A pixel of the last frame, x from the left, y from the bottom row.
     RenderPixel pixel(int x, int y) const;

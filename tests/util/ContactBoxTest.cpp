@@ -2,6 +2,8 @@
 
 #include <zt/scene/Model.h>
 
+#include "support/Expect.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,13 +11,13 @@
 
 namespace {
 
-const double PI = std::acos(-1.0);
+using zt_test::expectVector;
 
-void expectVector(const zt_Vector& v, double x, double y, double z, double tolerance = 1e-6) {
-    EXPECT_NEAR(v.x, x, tolerance);
-    EXPECT_NEAR(v.y, y, tolerance);
-    EXPECT_NEAR(v.z, z, tolerance);
-}
+// Pushes and offsets carry the box's contact clearance, 1e-8 of a length, on top of the exact
+// values.
+constexpr double CLEARANCE_TOLERANCE = 1e-6;
+
+const double PI = std::acos(-1.0);
 
 // A block of 30 x 60 x 30 at (-40, 0, -50): faces at x -55 and -25, y -30 and 30, z -65 and -35.
 class ContactBoxTest : public testing::Test {
@@ -53,7 +55,7 @@ TEST_F(ContactBoxTest, NearestOffsetPointsToTheBoxEnlargedByTheClearance) {
     EXPECT_DOUBLE_EQ(above.x, 0.0);
     EXPECT_DOUBLE_EQ(above.z, 0.0);
     // Beyond a corner every axis adds its part: 5 past x -25 and 4 past z -65.
-    expectVector(box.getNearestOffset(zt_Vector(-20, 0, -69)), -5, 0, 4);
+    expectVector(box.getNearestOffset(zt_Vector(-20, 0, -69)), -5, 0, 4, CLEARANCE_TOLERANCE);
     expectVector(box.getNearestOffset(zt_Vector(-30, 29, -40)), 0, 0, 0, 0);
 }
 
@@ -89,7 +91,7 @@ TEST_F(ContactBoxTest, MovingSphereCases) {
         SCOPED_TRACE(c.what);
         zt_Vector push(7, 7, 7);
         EXPECT_EQ(box.testMovingSphere(c.start, RADIUS, c.motion, push), c.contact);
-        expectVector(push, c.push.x, c.push.y, c.push.z);
+        expectVector(push, c.push.x, c.push.y, c.push.z, CLEARANCE_TOLERANCE);
     }
 }
 
@@ -113,7 +115,7 @@ TEST_F(ContactBoxTest, ZeroExtentLeavesAnAxisUnbounded) {
     expectVector(push, 0, 0, 0, 0);
     // Past the face x -25 it still pushes, towards the box along x only.
     EXPECT_TRUE(box.testSphere(zt_Vector(-20, 100, -50), RADIUS, push));
-    expectVector(push, -5, 0, 0);
+    expectVector(push, -5, 0, 0, CLEARANCE_TOLERANCE);
 }
 
 TEST_F(ContactBoxTest, FollowsAMovedTurnedOrReparentedOwnerWithoutFurtherCalls) {
@@ -125,14 +127,14 @@ TEST_F(ContactBoxTest, FollowsAMovedTurnedOrReparentedOwnerWithoutFurtherCalls) 
     // ... but after a quarter turn the 10-wide z extent lies along world x: 9 from the face.
     block.setAngle(PI / 2, 0, 0);
     EXPECT_TRUE(box.testSphere(zt_Vector(-26, 0, -50), RADIUS, push));
-    expectVector(push, -1, 0, 0);
+    expectVector(push, -1, 0, 0, CLEARANCE_TOLERANCE);
 
     zt_Model base;
     base.glMoveTo(100, 0, 0);
     ASSERT_TRUE(block.setParent(&base, false));
     EXPECT_FALSE(box.testSphere(zt_Vector(-26, 0, -50), RADIUS, push));
     EXPECT_TRUE(box.testSphere(zt_Vector(74, 0, -50), RADIUS, push));
-    expectVector(push, -1, 0, 0);
+    expectVector(push, -1, 0, 0, CLEARANCE_TOLERANCE);
     expectVector(box.getCenter(), 60, 0, -50);
     // The owner's scale does not enter: 15 above the top face stays clear.
     block.setScale(3);

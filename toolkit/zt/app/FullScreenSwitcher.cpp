@@ -20,13 +20,42 @@ const char* const ZTUT_FULL_SCREEN_FAILED_TEXT =
 // How long a re-created full-screen window may take to get the keyboard focus back, in seconds.
 const double ZTUT_FOCUS_WAIT_SECONDS = 0.5;
 
+// A display driver's list ends long before this; a list that does not end is not searched on.
+const int ZTUT_MAX_DISPLAY_MODES = 4096;
+// The game's frame rate: a display at this rate shows every frame once.
+const int ZTUT_FULL_SCREEN_REFRESH_RATE = 60;
+
+class PlatformFullScreenSystem : public ztut_FullScreenSystem {
+public:
+    bool currentMode(zt_platform::DisplayMode& mode) override {
+        return zt_platform::currentDisplayMode(mode);
+    }
+    bool modeAt(int index, zt_platform::DisplayMode& mode) override {
+        return zt_platform::displayModeAt(index, mode);
+    }
+    bool changeMode(const zt_platform::DisplayMode& mode) override {
+        return zt_platform::changeDisplayMode(mode);
+    }
+    void restoreMode() override { zt_platform::restoreDisplayMode(); }
+    void keepOnTop(bool on) override { zt_platform::keepActiveWindowOnTop(on); }
+    void recordOtherWindows() override { zt_platform::recordOtherWindows(); }
+    void restoreOtherWindows() override { zt_platform::restoreOtherWindows(); }
+};
+
+// Sizes are compared as the system's unsigned counts, so a negative request fits no mode.
+bool isAtLeast(const zt_platform::DisplayMode& mode, int width, int height) {
+    return unsigned(mode.width) >= unsigned(width) && unsigned(mode.height) >= unsigned(height);
+}
+
 // FLTK font slot for the message text; FLTK's own fonts have no Japanese glyphs.
 const Fl_Font ZTUT_MESSAGE_FONT = FL_FREE_FONT;
 const Fl_Fontsize ZTUT_MESSAGE_FONT_SIZE = 14;
 
-// FLTK's alert, with its one button (the Return button) labelled OK and a font that shows the
-// text, for this box only.
+// The system's own message box where it has one; elsewhere FLTK's alert, with its one button
+// (the Return button) labelled OK and a font that shows the text, for this box only.
 void showFailureBox() {
+    if (zt_platform::showMessageBox(ZTUT_FULL_SCREEN_FAILED_CAPTION, ZTUT_FULL_SCREEN_FAILED_TEXT))
+        return;
     // FLTK keeps the name's pointer, so it lives as long as the program.
     static const std::string fontName = " " + zt_platform::japaneseFontFamily();
     const char* const closeLabel = fl_close;
@@ -49,6 +78,11 @@ bool isDownNow(zt_KeyStatus status) {
 
 } // namespace
 
+ztut_FullScreenSystem& ztut_FullScreenSystem::system() {
+    static PlatformFullScreenSystem platform;
+    return platform;
+}
+
 void ztut_FullScreenSwitcher::attach(Fl_Window* top, zt_Window* gl) {
     topWindow = top;
     glWindow = gl;
@@ -58,6 +92,7 @@ void ztut_FullScreenSwitcher::attach(Fl_Window* top, zt_Window* gl) {
 bool ztut_FullScreenSwitcher::toFullScreen() {
     if (fullScreen) return true;
     if (!topWindow || !glWindow) return false;
+    display.recordOtherWindows();
     savedX = topWindow->x();
     savedY = topWindow->y();
     savedWidth = glWindow->w();
@@ -65,6 +100,7 @@ bool ztut_FullScreenSwitcher::toFullScreen() {
     topWindow->fullscreen();
     if (changeDisplayMode(0, savedWidth, savedHeight) != 1) {
         topWindow->fullscreen_off(savedX, savedY, savedWidth, savedHeight);
+        display.restoreOtherWindows();
         showFailureBox();
         return false;
     }
@@ -87,23 +123,60 @@ void ztut_FullScreenSwitcher::toWindow() {
     topWindow->fullscreen_off(savedX, savedY, savedWidth, savedHeight);
     glWindow->resizeWindow(0, 0, savedWidth, savedHeight);
     changeDisplayMode(1, 0, 0);
+    display.restoreOtherWindows();
     fullScreen = false;
 }
 
 int ztut_FullScreenSwitcher::changeDisplayMode(int mode, int width, int height) {
-    if (mode == 0) {
-        int newWidth = 0, newHeight = 0;
-        if (!zt_platform::enterFullScreenMode(width, height, newWidth, newHeight)) return 0;
-        modeWidth = newWidth;
-        modeHeight = newHeight;
-        return 1;
-    }
+    if (mode == 0) return enterDisplayMode(width, height) ? 1 : 0;
     if (mode == 1) {
-        zt_platform::leaveFullScreenMode();
+        display.restoreMode();
+        display.keepOnTop(false);
         modeWidth = 0;
         modeHeight = 0;
     }
     return 1;
+}
+
+bool ztut_FullScreenSwitcher::enterDisplayMode(int width, int height) {
+    zt_platform::DisplayMode current;
+    if (!display.currentMode(current)) return false;
+    if (current.width == width && current.height == height) {
+        modeWidth = width;
+        modeHeight = height;
+    } else {
+        zt_platform::DisplayMode found;
+        if (!findDisplayMode(current, width, height, found)) return false;
+        modeWidth = found.width;
+        modeHeight = found.height;
+        if (!display.changeMode(found)) {
+            modeWidth = 0;
+            modeHeight = 0;
+            return false;
+        }
+    }
+    display.keepOnTop(true);
+    return true;
+}
+
+bool ztut_FullScreenSwitcher::findDisplayMode(const zt_platform::DisplayMode& current, int width,
+                                              int height, zt_platform::DisplayMode& found) {
+    // A mode that names no rate runs at the display's own one; drivers that name none (basic and
+    // virtual displays) would otherwise never allow full screen.
+    bool ownRateFound = false;
+    zt_platform::DisplayMode mode;
+    for (int index = 0; index < ZTUT_MAX_DISPLAY_MODES && display.modeAt(index, mode); ++index) {
+        if (!isAtLeast(mode, width, height) || mode.bitsPerPixel != current.bitsPerPixel) continue;
+        if (mode.refreshRate == ZTUT_FULL_SCREEN_REFRESH_RATE) {
+            found = mode;
+            return true;
+        }
+        if (mode.refreshRate == 0 && !ownRateFound) {
+            found = mode;
+            ownRateFound = true;
+        }
+    }
+    return ownRateFound;
 }
 
 void ztut_FullScreenSwitcher::followKeys(const ztut_KeySource& keys) {

@@ -9,12 +9,17 @@ namespace {
 
 const int ZTUT_INITIAL_SIZE = 512;
 
+const char* const ZTUT_NO_GL =
+    "This display has no OpenGL support for the game window (an X server needs GLX for it).";
+const char* const ZTUT_NO_GL_CONTEXT =
+    "OpenGL is offered, but no GL context could be made for the game window.";
+
 } // namespace
 
 unsigned char ztut_GameWindow::previousKeys[ZT_CHARACTER_KEY_COUNT] = {};
 unsigned char ztut_GameWindow::previousNamedKeys[ZT_NAMED_KEY_COUNT] = {};
 
-ztut_GameWindow::ztut_GameWindow() : frameTimer(60, true) {
+ztut_GameWindow::ztut_GameWindow(ztut_FrameClock& clock) : frameTimer(60, true, clock) {
     // Assets are named relative to the program's folder; a failure leaves the directory as is.
     zt_platform::setCurrentFolder(zt_platform::programFolder());
 
@@ -75,16 +80,36 @@ void ztut_GameWindow::setCamera(zt_Model* model) {
     scene.setCamera(camera);
 }
 
+void ztut_GameWindow::setMouseCameraControl(bool on) {
+    // The wheel record adds up every notch until it is taken; notches from before would move
+    // the camera all at once.
+    if (on && !mouseCameraOn) glWindow->takeWheelDelta();
+    mouseCameraOn = on;
+}
+
 void ztut_GameWindow::addOverlayModel(ztut_SpriteModel* sprite) {
     if (!sprite) return;
     sprite->fitToView(glWindow.get(), &scene);
     scene.addOverlayModel(sprite);
 }
 
-void ztut_GameWindow::open() {
+bool ztut_GameWindow::open() {
+    failure.clear();
+    // Shown anyway, the widget would stay grey, and nothing but FLTK's console line would say why.
+    if (!glWindow->can_do()) {
+        failure = ZTUT_NO_GL;
+        return false;
+    }
     topWindow->show();
     glWindow->show();
+    if (!glWindow->makeContext()) {
+        glWindow->hide();
+        topWindow->hide();
+        failure = ZTUT_NO_GL_CONTEXT;
+        return false;
+    }
     fullScreen.attach(topWindow.get(), glWindow.get());
+    return true;
 }
 
 bool ztut_GameWindow::update() {

@@ -15,13 +15,15 @@
 #include <FL/Fl_Window.H>
 
 #include <memory>
+#include <string>
 
 class ztut_SpriteModel;
 
 class ztut_GameWindow : public ztut_KeySource {
 public:
-    // Builds the windows hidden and makes the program's folder the current directory.
-    ztut_GameWindow();
+    // Builds the windows hidden and makes the program's folder the current directory. Frames
+    // are paced on `clock` (which must outlive the window); tests give a scripted one.
+    explicit ztut_GameWindow(ztut_FrameClock& clock = ztut_FrameClock::system());
     ~ztut_GameWindow() override;
     ztut_GameWindow(const ztut_GameWindow&) = delete;
     ztut_GameWindow& operator=(const ztut_GameWindow&) = delete;
@@ -40,8 +42,12 @@ public:
     void addOverlayModel(ztut_SpriteModel* sprite);
     // Enters the guide models of the set bits (ztut_GuideFlag) into the scene; none removed.
     void showGuides(int flags) { guides.enterGuides(scene, flags); }
-    // Shows the top-level window and the GL widget.
-    void open();
+    // Shows the top-level window and the GL widget and makes the widget's GL context. False,
+    // with nothing left shown and the reason in openFailure(), when the display has no OpenGL
+    // for the widget or no GL context could be made.
+    bool open();
+    // Why the last open() failed, a sentence for the user; empty when it did not.
+    const std::string& openFailure() const { return failure; }
     // One frame: paces, draws unless the frame is skipped, processes pending events; false once
     // no FLTK window is shown.
     bool update();
@@ -50,7 +56,8 @@ public:
     zt_KeyStatus keyStatus(int key) const override;
     zt_KeyStatus specialKeyStatus(int code) const override;
     // Switches the mouse camera steps of update() on or off; they move the default camera only.
-    void setMouseCameraControl(bool on) { mouseCameraOn = on; }
+    // Wheel notches turned while they were off are dropped when they go on.
+    void setMouseCameraControl(bool on);
     // Alt+Enter switching between window and full screen.
     ztut_FullScreenSwitcher& fullScreenSwitcher() { return fullScreen; }
 
@@ -93,4 +100,5 @@ private:
     bool mouseCameraOn = false;
     // The scene's camera; not owned.
     zt_Model* camera = nullptr;
+    std::string failure;
 };

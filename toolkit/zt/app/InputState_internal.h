@@ -5,11 +5,15 @@
 
 class zt_InputState {
 public:
-    // Starts recording; later calls do nothing. A dispatch function set before stays in charge.
+    // Starts recording through FLTK's event dispatch, handing every event on to the dispatch
+    // function set before. A function a program installs later is found at the next call or
+    // query and the record goes back in front of it, handing events on to it in turn; events
+    // dispatched before that are not recorded. Putting back the function it replaced removes it.
     static void install();
     // Whether the key with this FLTK key value went down while the program held the keyboard
-    // focus and has neither gone up nor seen the program lose the focus since; with the focus
-    // elsewhere every key is up.
+    // focus and has neither gone up (by its release event, or, at any later event, in the
+    // system's own keyboard state where it keeps one) nor seen the program lose the focus since;
+    // with the focus elsewhere every key is up.
     static bool keyDown(int fltkKey);
     // Vertical wheel notches since the last call, positive towards the user; resets to 0.
     static int takeWheelDelta();

@@ -2,14 +2,20 @@
 
 #include "InputState_internal.h"
 #include <zt/app/KeyState.h>
+#include <zt/app/ReportSinks.h>
 #include <zt/platform/Platform.h>
+#include <zt/render/TextureDraw.h>
 
 #include <FL/Fl.H>
+#include <FL/gl.h>
 
 zt_Window::zt_Window(int x, int y, int width, int height, const char* label)
     : Fl_Gl_Window(x, y, width, height, label), zt_BaseObject(TYPE_WINDOW), rectX(x), rectY(y),
       rectWidth(width), rectHeight(height) {
     zt_InputState::install();
+    // Once per process, so that sinks a program installs after its first window stay.
+    static const bool sinksInstalled = (installWindowReportSinks(), true);
+    (void)sinksInstalled;
     engine.init(width, height);
 }
 
@@ -17,6 +23,15 @@ zt_Window::~zt_Window() {
     // glDeleteTextures needs a current context; a hidden widget has none of its own left.
     if (shown() && context()) make_current();
     engine.releaseTextures();
+}
+
+void zt_Window::show() {
+    Fl_Gl_Window::show();
+    // The context is made now rather than at the first draw, so that pictures read once the
+    // window is open are refused as they are read when its GL could not hold them.
+    if (!shown()) return;
+    make_current();
+    if (context()) zt_TextureDraw::adoptTextureLimit();
 }
 
 void zt_Window::resizeWindow(int x, int y, int width, int height) {
@@ -32,6 +47,12 @@ bool zt_Window::requestDraw(bool paced) {
     if (!parent()) return false;
     if (paced) redraw();
     return true;
+}
+
+bool zt_Window::makeContext() {
+    if (!shown()) return false;
+    make_current();
+    return context() != nullptr && glGetString(GL_VERSION) != nullptr;
 }
 
 bool zt_Window::keyDown(int key, bool insideOnly) const {
@@ -88,5 +109,5 @@ void zt_Window::draw() {
     beforeFrame();
     engine.draw();
     afterFrame();
-    drawn = true;
+    ++framesDrawn;
 }

@@ -17,12 +17,19 @@ public:
     // shown), then the engine and the FLTK window go.
     ~zt_Window() override;
 
+    // Shows the widget and makes its GL context, whose largest texture side becomes the limit
+    // of the picture readers (zt_TextureDraw::adoptTextureLimit).
+    void show() override;
+
     // Records the rectangle (pixels, relative to the top-level window), gives the engine the new
     // size and resizes the widget.
     void resizeWindow(int x, int y, int width, int height);
     // With paced true, marks the widget to be drawn at the next event processing; returns false
     // and does nothing when the widget is not inside a window.
     bool requestDraw(bool paced);
+    // Makes the GL context of the shown widget now rather than at its first draw; false when
+    // none could be made, or the one made answers no GL version.
+    bool makeContext();
     // The scene drawn from now on (not owned; null draws black).
     void setScene(zt_DisplayLink* newScene) { engine.setScene(newScene); }
     zt_DisplayLink* getScene() const { return engine.getScene(); }
@@ -51,8 +58,9 @@ public:
     int recordedY() const { return rectY; }
     int recordedWidth() const { return rectWidth; }
     int recordedHeight() const { return rectHeight; }
-    // Whether a draw has completed since construction.
-    bool wasDrawn() const { return drawn; }
+    // Whether a draw has completed since construction, and how many have.
+    bool wasDrawn() const { return framesDrawn > 0; }
+    long drawCount() const { return framesDrawn; }
 
 protected:
     // Called by FLTK with this widget's GL context current; FLTK swaps the buffers afterwards.
@@ -71,5 +79,5 @@ private:
     int rectY;
     int rectWidth;
     int rectHeight;
-    bool drawn = false;
+    long framesDrawn = 0;
 };

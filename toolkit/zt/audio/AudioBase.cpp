@@ -3,6 +3,7 @@
 #include <zt/scene/Model.h>
 
 #include <AL/al.h>
+#include <AL/alc.h>
 #include <AL/alut.h>
 
 #include <iostream>
@@ -13,6 +14,8 @@ zt_Model* zt_AudioBase::listenerModel = nullptr;
 namespace {
 
 bool deviceReady = false;
+// The context ALUT made current when it opened the device.
+ALCcontext* deviceContext = nullptr;
 
 // Identifiers of the sounds that hold a source; released ones are reused, last released first.
 // Only the count in use matters: the device stays open while it is not zero.
@@ -35,8 +38,28 @@ SourceIds& sourceIds() {
     return ids;
 }
 
-void printAlutError() {
-    std::cerr << alutGetErrorString(alutGetError()) << std::endl;
+ALenum printAlutError() {
+    const ALenum error = alutGetError();
+    std::cerr << alutGetErrorString(error) << std::endl;
+    return error;
+}
+
+// ALUT closes only with a current context and no OpenAL or ALC error pending; once its close has
+// failed it stays open and refuses to open again, so those conditions are made first.
+void closeDevice() {
+    if (!alcGetCurrentContext() && deviceContext) alcMakeContextCurrent(deviceContext);
+    alGetError();
+    if (ALCcontext* context = alcGetCurrentContext()) alcGetError(alcGetContextsDevice(context));
+    if (alutExit()) {
+        deviceReady = false;
+        deviceContext = nullptr;
+        return;
+    }
+    // An invalid operation means ALUT holds no device; anything else left the device open.
+    if (printAlutError() == ALUT_ERROR_INVALID_OPERATION) {
+        deviceReady = false;
+        deviceContext = nullptr;
+    }
 }
 
 } // namespace
@@ -47,16 +70,14 @@ zt_AudioBase::zt_AudioBase() : format(AL_FORMAT_STEREO16) {
 
 zt_AudioBase::~zt_AudioBase() {
     releaseID();
-    if (sourceIds().inUse() == 0 && deviceReady) {
-        if (!alutExit()) printAlutError();
-        deviceReady = false;
-    }
+    if (sourceIds().inUse() == 0 && deviceReady) closeDevice();
 }
 
 bool zt_AudioBase::initDevice() {
     if (deviceReady) return true;
     if (alutInit(nullptr, nullptr)) {
         deviceReady = true;
+        deviceContext = alcGetCurrentContext();
         return true;
     }
     printAlutError();
@@ -157,6 +178,10 @@ bool zt_AudioBase::startUnlessPlaying(bool wasPlaying, bool finished) {
     ALint queued = 0;
     alGetSourcei(source, AL_BUFFERS_QUEUED, &queued);
     return queued > 0;
+}
+
+int zt_AudioBase::takeAlError() {
+    return alGetError();
 }
 
 void zt_AudioBase::updateListener() {

@@ -11,9 +11,17 @@ class zt_Model;
 
 class zt_AudioBase : public zt_BaseObject {
 public:
+    // Sample rates a sound may have, in Hz. OpenAL Soft steps through a sound at no more than
+    // ten times its device's rate (usually 44.1 or 48 kHz, at most 192) and with too coarse
+    // steps far below it; outside this range a sound could play at the wrong speed, so its file
+    // is refused.
+    static constexpr int AUDIO_MIN_FREQUENCY = 1000;
+    static constexpr int AUDIO_MAX_FREQUENCY = 192000;
+
     // Opens the audio device when it is not open yet.
     zt_AudioBase();
-    // Closes the audio device when no sound holds a source any more.
+    // Closes the audio device when no sound holds a source any more. Should closing fail, the
+    // device stays marked open, so the next sound uses it and the next close tries again.
     virtual ~zt_AudioBase();
     zt_AudioBase(const zt_AudioBase&) = delete;
     zt_AudioBase& operator=(const zt_AudioBase&) = delete;
@@ -78,6 +86,9 @@ protected:
     bool startUnlessPlaying(bool wasPlaying, bool finished);
     // Moves the OpenAL listener to the listener model's global placement.
     static void updateListener();
+    // Takes the pending OpenAL error, so none is left for later calls (ALUT refuses to close the
+    // device while one is pending); AL_NO_ERROR when there was none.
+    static int takeAlError();
 
     int id = -1;
     unsigned source = 99999;

@@ -1,14 +1,26 @@
 #include <zt/audio/AudioOggBuffer.h>
 
-#include "Vorbis_internal.h"
+#include "AudioFiles_internal.h"
+#include "VorbisReader_internal.h"
 #include <zt/base/ErrorService.h>
 #include <zt/platform/Platform.h>
 
 #include <AL/al.h>
 
 #include <cstring>
+#include <memory>
+
+using zt_audio_internal::AudioProblem;
 
 namespace {
+
+// A real WAV file holds a handful of chunks; a walk through more before both the format and
+// the data were seen is not worth its time.
+constexpr int WAV_MAX_CHUNKS = 1024;
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
 
 bool readBytes(std::FILE* file, void* out, size_t count) {
     return std::fread(out, 1, count, file) == count;
@@ -29,9 +41,9 @@ bool readU32(std::FILE* file, uint32_t& value) {
     return true;
 }
 
-bool skipBody(std::FILE* file, uint32_t size) {
-    long distance = static_cast<long>(size) + static_cast<long>(size & 1u);
-    return std::fseek(file, distance, SEEK_CUR) == 0;
+// A chunk body is its size plus one pad byte when the size is odd.
+uint64_t bodyBytes(uint32_t size) {
+    return uint64_t(size) + (size & 1u);
 }
 
 struct WavHeader {
@@ -39,12 +51,12 @@ struct WavHeader {
     int bits = 0;
     int rate = 0;
     uint32_t dataSize = 0;
-    long dataStart = 0;
+    uint64_t dataStart = 0;
 };
 
 // Walks the RIFF/WAVE chunks until both "fmt " and "data" were seen and leaves the file at the
-// start of the data. Fails on anything but 8- or 16-bit PCM with one or two channels, and at the
-// end of the file.
+// start of the data. Fails on anything but 8- or 16-bit PCM with one or two channels at a rate
+// that fits, at the end of the file, and after WAV_MAX_CHUNKS chunks.
 bool walkWavHeader(std::FILE* file, WavHeader& header) {
     char tag[4];
     uint32_t riffSize = 0;
@@ -52,44 +64,40 @@ bool walkWavHeader(std::FILE* file, WavHeader& header) {
     if (!readU32(file, riffSize)) return false;
     if (!readBytes(file, tag, 4) || std::memcmp(tag, "WAVE", 4) != 0) return false;
 
+    // Positions are counted here: a long may be too short for them.
+    uint64_t position = 12;
     bool sawFormat = false;
     bool sawData = false;
-    while (!(sawFormat && sawData)) {
+    for (int chunks = 0; !(sawFormat && sawData); ++chunks) {
         uint32_t size = 0;
-        if (!readBytes(file, tag, 4) || !readU32(file, size)) return false;
+        if (chunks == WAV_MAX_CHUNKS || !readBytes(file, tag, 4) || !readU32(file, size))
+            return false;
+        position += 8;
         if (std::memcmp(tag, "fmt ", 4) == 0) {
             // The PCM fields take 16 bytes; a shorter chunk would make us read into the next one.
             if (size < 16) return false;
             uint32_t formatTag = 0, channels = 0, rate = 0, byteRate = 0, blockAlign = 0, bits = 0;
             if (!readU16(file, formatTag) || formatTag != 1) return false;
             if (!readU16(file, channels) || channels < 1 || channels > 2) return false;
-            if (!readU32(file, rate) || rate == 0 || rate > 0x7fffffffu) return false;
+            if (!readU32(file, rate) || !zt_audio_internal::frequencyFits(rate)) return false;
             if (!readU32(file, byteRate) || !readU16(file, blockAlign)) return false;
             if (!readU16(file, bits) || (bits != 8 && bits != 16)) return false;
-            if (!skipBody(file, size - 16)) return false;
+            if (!zt_audio_internal::skipFile(file, bodyBytes(size) - 16)) return false;
             header.channels = static_cast<int>(channels);
             header.rate = static_cast<int>(rate);
             header.bits = static_cast<int>(bits);
             sawFormat = true;
         } else if (std::memcmp(tag, "data", 4) == 0) {
             header.dataSize = size;
-            header.dataStart = std::ftell(file);
-            if (header.dataStart < 0 || !skipBody(file, size)) return false;
+            header.dataStart = position;
+            if (!zt_audio_internal::skipFile(file, bodyBytes(size))) return false;
             sawData = true;
-        } else if (!skipBody(file, size)) {
+        } else if (!zt_audio_internal::skipFile(file, bodyBytes(size))) {
             return false;
         }
+        position += bodyBytes(size);
     }
-    return std::fseek(file, header.dataStart, SEEK_SET) == 0;
-}
-
-// Bytes from the current position to the end of the file; the position is kept.
-long bytesLeft(std::FILE* file) {
-    long here = std::ftell(file);
-    if (here < 0 || std::fseek(file, 0, SEEK_END) != 0) return 0;
-    long end = std::ftell(file);
-    std::fseek(file, here, SEEK_SET);
-    return end > here ? end - here : 0;
+    return zt_audio_internal::seekFile(file, static_cast<int64_t>(header.dataStart));
 }
 
 } // namespace
@@ -104,49 +112,73 @@ void zt_AudioOggBuffer::clearBlocks() {
     pcm.clear();
     pcm.shrink_to_fit();
     blockSizes.clear();
+    blockSizes.shrink_to_fit();
     blockTimes.clear();
+    blockTimes.shrink_to_fit();
     blockCount = 0;
     nextBlock = 0;
 }
 
+uint8_t* zt_AudioOggBuffer::blockStorage(int block) {
+    const size_t chunk = static_cast<size_t>(block / AUDIO_BLOCKS_PER_CHUNK);
+    while (pcm.size() <= chunk)
+        pcm.emplace_back(static_cast<size_t>(AUDIO_BLOCK_BYTES) * AUDIO_BLOCKS_PER_CHUNK);
+    return pcm[chunk].data() +
+           static_cast<size_t>(AUDIO_BLOCK_BYTES) * (block % AUDIO_BLOCKS_PER_CHUNK);
+}
+
+void zt_AudioOggBuffer::trimStorage() {
+    if (pcm.empty()) return;
+    const int inLast = blockCount - AUDIO_BLOCKS_PER_CHUNK * static_cast<int>(pcm.size() - 1);
+    if (inLast <= 0) return;
+    pcm.back().resize(static_cast<size_t>(AUDIO_BLOCK_BYTES) * static_cast<size_t>(inLast));
+    pcm.back().shrink_to_fit();
+}
+
 bool zt_AudioOggBuffer::open(const std::string& filename) {
     if (!isDeviceReady()) initDevice();
-    // A source of the previous contents must not outlive them.
+    // A source of the previous contents must not outlive them, nor the contents a failed open.
     end();
+    clearBlocks();
+    frequency = 0;
 
-    OggVorbis_File file;
-    int result = ov_fopen(zt_platform::nativePath(filename).c_str(), &file);
-    if (result < 0)
-        return reportError("zt_AudioOggBuffer", "open", 1,
-                           zt_audio_internal::vorbisOpenMessage(result));
+    zt_audio_internal::VorbisReader reader;
+    AudioProblem problem = reader.open(zt_platform::nativePath(filename));
+    if (problem) return reportError("zt_AudioOggBuffer", "open", problem.code, problem.message);
+    format = reader.format();
+    const int rate = reader.frequency();
+    const int frameBytes = 2 * reader.channelCount();
 
     // The decoded length is learnt by decoding, never from the stream's own size fields. Each
     // block is decoded aside first, so that storage grows only for audio that is really there.
-    clearBlocks();
-    int bitstream = 0;
+    // A block starts where the frames before it end.
     char block[AUDIO_BLOCK_BYTES];
-    for (size_t i = 0;; ++i) {
-        const double time = ov_time_tell(&file);
-        const long bytes = ov_read(&file, block, AUDIO_BLOCK_BYTES, 0, 2, 1, &bitstream);
-        if (bytes <= 0) break;
-        const size_t start = static_cast<size_t>(AUDIO_BLOCK_BYTES) * i;
-        if (start + AUDIO_BLOCK_BYTES > maxPcmBytes) {
-            clearBlocks();
-            frequency = 0;
-            ov_clear(&file);
-            return reportError("zt_AudioOggBuffer", "open", 2, "Too Long Error");
+    long long frames = 0;
+    for (;;) {
+        // One link at a time, so that links without audio are charged too.
+        const long bytes = reader.read(block, AUDIO_BLOCK_BYTES, 1);
+        if (bytes <= 0 && bytes != zt_audio_internal::VorbisReader::LINK_LIMIT) break;
+        const size_t charged =
+            static_cast<size_t>(blockCount) + (bytes > 0 ? 1 : 0) +
+            static_cast<size_t>(AUDIO_LINK_BLOCKS) * static_cast<size_t>(reader.linksSetUp() - 1);
+        if (static_cast<size_t>(AUDIO_BLOCK_BYTES) * charged > maxPcmBytes) {
+            problem = zt_audio_internal::TOO_LONG;
+            break;
         }
-        pcm.resize(start + AUDIO_BLOCK_BYTES);
-        std::memcpy(pcm.data() + start, block, static_cast<size_t>(bytes));
-        blockTimes.push_back(time);
+        if (bytes < 0) continue;
+        std::memcpy(blockStorage(blockCount), block, static_cast<size_t>(bytes));
+        blockTimes.push_back(static_cast<double>(frames) / rate);
         blockSizes.push_back(static_cast<int>(bytes));
+        frames += bytes / frameBytes;
         ++blockCount;
-        if (i == 0) {
-            zt_audio_internal::vorbisFormat(file, format, frequency);
-        }
     }
-    pcm.shrink_to_fit();
-    ov_clear(&file);
+    if (!problem && blockCount == 0) problem = zt_audio_internal::NO_AUDIO;
+    if (problem) {
+        clearBlocks();
+        return reportError("zt_AudioOggBuffer", "open", problem.code, problem.message);
+    }
+    trimStorage();
+    frequency = rate;
     prepared = false;
     return true;
 }
@@ -157,10 +189,10 @@ bool zt_AudioOggBuffer::ready() {
     return true;
 }
 
-void zt_AudioOggBuffer::loadBlock(unsigned buffer, int block) {
-    alBufferData(buffer, format,
-                 pcm.data() + static_cast<size_t>(AUDIO_BLOCK_BYTES) * static_cast<size_t>(block),
-                 blockSizes[static_cast<size_t>(block)], frequency);
+bool zt_AudioOggBuffer::loadBlock(unsigned buffer, int block) {
+    alBufferData(buffer, format, blockStorage(block), blockSizes[static_cast<size_t>(block)],
+                 frequency);
+    return takeAlError() == AL_NO_ERROR;
 }
 
 void zt_AudioOggBuffer::fill(bool createSource) {
@@ -170,11 +202,14 @@ void zt_AudioOggBuffer::fill(bool createSource) {
     for (int n = 0; n < queueSize && nextBlock < blockCount; ++n) {
         ALuint buffer = 0;
         alGenBuffers(1, &buffer);
-        loadBlock(buffer, nextBlock);
-        alSourceQueueBuffers(source, 1, &buffer);
+        if (loadBlock(buffer, nextBlock))
+            alSourceQueueBuffers(source, 1, &buffer);
+        else
+            alDeleteBuffers(1, &buffer);
         ++nextBlock;
     }
     rewindStopped();
+    takeAlError();
 }
 
 bool zt_AudioOggBuffer::play() {
@@ -207,16 +242,21 @@ bool zt_AudioOggBuffer::step() {
     for (ALint n = 0; n < processed; ++n) {
         ALuint buffer = 0;
         alSourceUnqueueBuffers(source, 1, &buffer);
+        bool requeued = false;
         if (!finished && nextBlock < blockCount) {
-            loadBlock(buffer, nextBlock);
-            alSourceQueueBuffers(source, 1, &buffer);
+            if (loadBlock(buffer, nextBlock)) {
+                alSourceQueueBuffers(source, 1, &buffer);
+                requeued = true;
+            }
             ++nextBlock;
         } else {
             finished = true;
-            if (buffer != 0) alDeleteBuffers(1, &buffer);
         }
+        if (!requeued && buffer != 0) alDeleteBuffers(1, &buffer);
     }
-    return startUnlessPlaying(wasPlaying, finished);
+    const bool goesOn = startUnlessPlaying(wasPlaying, finished);
+    takeAlError();
+    return goesOn;
 }
 
 double zt_AudioOggBuffer::tell() {
@@ -242,7 +282,9 @@ void zt_AudioOggBuffer::seek(double time) {
 }
 
 void zt_AudioOggBuffer::stop() {
-    if (prepared) stopAndDeleteProcessed();
+    if (!prepared) return;
+    stopAndDeleteProcessed();
+    takeAlError();
 }
 
 void zt_AudioOggBuffer::end() {
@@ -251,6 +293,7 @@ void zt_AudioOggBuffer::end() {
     prepared = false;
     finished = false;
     releaseID();
+    takeAlError();
 }
 
 void zt_AudioOggBuffer::setPosition(double x, double y, double z) {
@@ -267,57 +310,52 @@ void zt_AudioOggBuffer::setReferenceDistance(double distance) {
 bool zt_AudioWavBuffer::open(const std::string& filename) {
     if (!isDeviceReady()) initDevice();
     end();
+    clearBlocks();
+    frequency = 0;
 
-    std::FILE* file = std::fopen(zt_platform::nativePath(filename).c_str(), "rb");
+    std::unique_ptr<std::FILE, FileCloser> file(
+        zt_platform::openRegularFile(zt_platform::nativePath(filename)));
     if (!file) return false;
     WavHeader header;
-    if (!walkWavHeader(file, header)) {
-        std::fclose(file);
-        return false;
-    }
-    bool result = readBuffer(file, header.channels, header.bits, header.dataSize, header.rate);
-    std::fclose(file);
+    if (!walkWavHeader(file.get(), header)) return false;
     prepared = false;
-    return result;
+    return readBuffer(file.get(), header.channels, header.bits, header.dataSize, header.rate);
 }
 
 bool zt_AudioWavBuffer::readBuffer(std::FILE* file, int channels, int bits, uint32_t dataSize,
                                    int rate) {
-    double bytesPerSecond;
-    if (channels == 2) {
+    const int frameBytes = channels * bits / 8;
+    if (channels == 2)
         format = bits == 16 ? AL_FORMAT_STEREO16 : AL_FORMAT_STEREO8;
-        bytesPerSecond = (bits == 16 ? 4.0 : 2.0) * rate;
-    } else {
+    else
         format = bits == 16 ? AL_FORMAT_MONO16 : AL_FORMAT_MONO8;
-        bytesPerSecond = (bits == 16 ? 2.0 : 1.0) * rate;
-    }
-    frequency = rate;
+    const double bytesPerSecond = static_cast<double>(frameBytes) * rate;
     clearBlocks();
+    frequency = 0;
 
-    // The size field may claim more than the file holds: only what is there is read.
-    long available = bytesLeft(file);
-    size_t wanted = dataSize;
-    size_t toRead =
-        static_cast<size_t>(available) < wanted ? static_cast<size_t>(available) : wanted;
-    pcm.resize(toRead);
-    size_t got = toRead > 0 ? std::fread(pcm.data(), 1, toRead, file) : 0;
-    if (got < wanted) {
-        clearBlocks();
-        frequency = 0;
-        return reportError("zt_AudioWavBuffer", "ReadBuffer", 1, "Read Error");
-    }
+    // OpenAL takes whole frames only; a last partial frame cannot be played and is left out.
+    const uint32_t wanted = dataSize - dataSize % static_cast<uint32_t>(frameBytes);
+    const size_t blocks = (static_cast<size_t>(wanted) + AUDIO_BLOCK_BYTES - 1) / AUDIO_BLOCK_BYTES;
+    if (blocks > maxPcmBytes / AUDIO_BLOCK_BYTES)
+        return reportError("zt_AudioWavBuffer", "ReadBuffer", zt_audio_internal::TOO_LONG.code,
+                           zt_audio_internal::TOO_LONG.message);
+    if (wanted == 0)
+        return reportError("zt_AudioWavBuffer", "ReadBuffer", zt_audio_internal::NO_AUDIO.code,
+                           zt_audio_internal::NO_AUDIO.message);
 
-    const size_t fullBlocks = wanted / AUDIO_BLOCK_BYTES;
-    for (size_t i = 0; i < fullBlocks; ++i) {
-        blockTimes.push_back(static_cast<double>(AUDIO_BLOCK_BYTES) * static_cast<double>(i) /
-                             bytesPerSecond);
-        blockSizes.push_back(AUDIO_BLOCK_BYTES);
+    // The size field may claim more than the file holds: storage follows the bytes that arrive.
+    for (size_t i = 0; i < blocks; ++i) {
+        const size_t start = static_cast<size_t>(AUDIO_BLOCK_BYTES) * i;
+        const size_t bytes = std::min(static_cast<size_t>(AUDIO_BLOCK_BYTES), wanted - start);
+        if (std::fread(blockStorage(static_cast<int>(i)), 1, bytes, file) != bytes) {
+            clearBlocks();
+            return reportError("zt_AudioWavBuffer", "ReadBuffer", 1, "Read Error");
+        }
+        blockTimes.push_back(static_cast<double>(start) / bytesPerSecond);
+        blockSizes.push_back(static_cast<int>(bytes));
+        ++blockCount;
     }
-    if (wanted % AUDIO_BLOCK_BYTES != 0) {
-        blockTimes.push_back(static_cast<double>(AUDIO_BLOCK_BYTES) *
-                             static_cast<double>(fullBlocks) / bytesPerSecond);
-        blockSizes.push_back(static_cast<int>(wanted % AUDIO_BLOCK_BYTES));
-    }
-    blockCount = static_cast<int>(blockSizes.size());
+    trimStorage();
+    frequency = rate;
     return true;
 }

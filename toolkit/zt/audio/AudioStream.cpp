@@ -1,6 +1,6 @@
 #include <zt/audio/AudioStream.h>
 
-#include "Vorbis_internal.h"
+#include "VorbisReader_internal.h"
 #include <zt/base/ErrorService.h>
 #include <zt/platform/Platform.h>
 
@@ -8,12 +8,16 @@
 
 namespace {
 
-// A gap in the data is skipped by reading on; this many gaps in a row count as the end.
-constexpr int STREAM_GAP_RETRIES = 16;
+// A decode passes into at most this many following links: setting one up costs as much as
+// decoding 20 to 30 blocks, and takes the rest of the poll's work.
+constexpr int LINK_CHANGES_PER_DECODE = 1;
+// Links an open may set up while it decodes the first blocks: a file of tiny links gives one
+// block each, a file of links without audio (each costing its set-up) is not worth more.
+constexpr int OPEN_LINKS = 2 * zt_AudioStream::AUDIO_STREAM_READY_BLOCKS;
 
 } // namespace
 
-zt_AudioStream::zt_AudioStream() : file(std::make_unique<OggVorbis_File>()) {}
+zt_AudioStream::zt_AudioStream() : reader(std::make_unique<zt_audio_internal::VorbisReader>()) {}
 
 zt_AudioStream::~zt_AudioStream() {
     end();
@@ -23,10 +27,26 @@ bool zt_AudioStream::open(const std::string& filename) {
     if (!isDeviceReady()) initDevice();
     // The source still holds buffers of the previous file; they go with it.
     end();
-    int result = ov_fopen(zt_platform::nativePath(filename).c_str(), file.get());
-    if (result < 0)
-        return reportError("zt_AudioStream", "open", 1,
-                           zt_audio_internal::vorbisOpenMessage(result));
+    zt_audio_internal::AudioProblem problem = reader->open(zt_platform::nativePath(filename));
+    if (!problem) {
+        format = reader->format();
+        frequency = reader->frequency();
+        readyBlocks.resize(AUDIO_STREAM_READY_BLOCKS);
+        clearReady();
+        decoderAtEnd = false;
+        // Decoded now, the first blocks cost the first play only their hand-over; a file that
+        // gives none, in its first OPEN_LINKS links at most, has no audio.
+        while (readyCount < AUDIO_STREAM_READY_BLOCKS && !decoderAtEnd &&
+               reader->linksSetUp() <= OPEN_LINKS)
+            if (decodeInto(readyBlocks[static_cast<size_t>(readyCount)])) ++readyCount;
+        if (readyCount == 0) problem = zt_audio_internal::NO_AUDIO;
+    }
+    if (problem) {
+        reader->close();
+        readyBlocks.clear();
+        readyBlocks.shrink_to_fit();
+        return reportError("zt_AudioStream", "open", problem.code, problem.message);
+    }
     opened = true;
     prepared = false;
     finished = false;
@@ -35,52 +55,103 @@ bool zt_AudioStream::open(const std::string& filename) {
 
 bool zt_AudioStream::ready() {
     if (!opened) return false;
+    beginPoll();
     if (!prepared) fill(true);
     return true;
 }
 
-long zt_AudioStream::decode(bool retryGaps) {
-    long bytes = 0;
-    for (int attempt = 0; attempt <= STREAM_GAP_RETRIES; ++attempt) {
-        bytes = ov_read(file.get(), decodeBuffer, AUDIO_STREAM_BLOCK_BYTES, 0, 2, 1, &bitstream);
-        if (bytes >= 0 || !retryGaps) break;
+void zt_AudioStream::beginPoll() {
+    work = 0;
+    pollSetUps = reader->linksSetUp();
+}
+
+bool zt_AudioStream::workLeft() const {
+    return reader->linksSetUp() == pollSetUps && work < WORK_PER_POLL;
+}
+
+void zt_AudioStream::clearReady() {
+    readyFirst = 0;
+    readyCount = 0;
+    readyIsNextPass = false;
+}
+
+bool zt_AudioStream::decodeInto(Block& into) {
+    const double time = reader->tell();
+    const long bytes = reader->read(into.bytes, AUDIO_STREAM_BLOCK_BYTES, LINK_CHANGES_PER_DECODE);
+    if (bytes > 0) {
+        into.size = static_cast<int>(bytes);
+        into.time = time;
+        return true;
     }
-    return bytes;
+    // A gap in the data gives no block this time; decoding goes on after it next time.
+    if (bytes == 0) decoderAtEnd = true;
+    return false;
+}
+
+const zt_AudioStream::Block* zt_AudioStream::takeBlock(bool decode) {
+    if (readyIsNextPass) return nullptr;
+    if (readyCount > 0) {
+        const Block& block = readyBlocks[static_cast<size_t>(readyFirst)];
+        readyFirst = (readyFirst + 1) % AUDIO_STREAM_READY_BLOCKS;
+        --readyCount;
+        work += 1;
+        return &block;
+    }
+    if (!decoderAtEnd && decode) {
+        work += DECODE_WORK;
+        if (decodeInto(scratch)) return &scratch;
+    }
+    if (decoderAtEnd) finished = true;
+    return nullptr;
+}
+
+bool zt_AudioStream::queueBlock(unsigned buffer, const Block& block) {
+    alBufferData(buffer, format, block.bytes, block.size, frequency);
+    if (takeAlError() != AL_NO_ERROR) return false;
+    alSourceQueueBuffers(source, 1, &buffer);
+    queuedTimes.push_back(block.time);
+    return true;
 }
 
 void zt_AudioStream::fill(bool createSource) {
     prepared = true;
-    if (createSource) {
-        bitstream = 0;
-        makeSource();
-    }
+    if (createSource) makeSource();
     unqueueAll(true);
     queuedTimes.clear();
     for (int n = 0; n < queueSize; ++n) {
-        double startTime = ov_time_tell(file.get());
-        long bytes = decode(false);
-        if (bytes < 1) {
-            finished = true;
-            break;
-        }
-        if (n == 0) {
-            zt_audio_internal::vorbisFormat(*file, format, frequency);
-        }
+        const Block* block = takeBlock(workLeft());
+        if (!block) break;
         ALuint buffer = 0;
         alGenBuffers(1, &buffer);
-        alBufferData(buffer, format, decodeBuffer, static_cast<ALsizei>(bytes), frequency);
-        alSourceQueueBuffers(source, 1, &buffer);
-        queuedTimes.push_back(startTime);
+        if (!queueBlock(buffer, *block)) alDeleteBuffers(1, &buffer);
     }
     rewindStopped();
+    takeAlError();
+}
+
+void zt_AudioStream::decodeAhead() {
+    if (finished && loopMode && !readyIsNextPass) {
+        // The whole pass is queued and the store is empty: the restart's blocks are decoded
+        // while the queue plays out, from where the restart's seek would put the decoder.
+        readyIsNextPass = true;
+        readyFrom = loopStart;
+        if (reader->seekTime(loopStart)) decoderAtEnd = false;
+        work += SEEK_WORK;
+    }
+    while (readyCount < AUDIO_STREAM_READY_BLOCKS && !decoderAtEnd && workLeft()) {
+        work += DECODE_WORK;
+        const int slot = (readyFirst + readyCount) % AUDIO_STREAM_READY_BLOCKS;
+        if (decodeInto(readyBlocks[static_cast<size_t>(slot)])) ++readyCount;
+    }
 }
 
 bool zt_AudioStream::play() {
     if (!opened) return false;
-    if (!prepared && !ready()) return false;
+    beginPoll();
+    if (!prepared) fill(true);
     if (step()) return true;
     if (!(finished && loopMode)) return false;
-    seek(loopStart);
+    restartAt(loopStart);
     return step();
 }
 
@@ -90,42 +161,63 @@ bool zt_AudioStream::step() {
     bool wasPlaying = state == AL_PLAYING;
 
     // Finished buffers go before the source is restarted: restarting a source that ran dry
-    // would play the buffers still queued on it a second time.
+    // would play the buffers still queued on it a second time. They are refilled whatever the
+    // poll's work, so that the queue keeps pace with the music.
     ALint processed = 0;
     alGetSourcei(source, AL_BUFFERS_PROCESSED, &processed);
     for (ALint n = 0; n < processed; ++n) {
         ALuint buffer = 0;
         alSourceUnqueueBuffers(source, 1, &buffer);
         if (!queuedTimes.empty()) queuedTimes.pop_front();
-        long bytes = 0;
-        if (!finished) {
-            lastRefillTime = ov_time_tell(file.get());
-            bytes = decode(true);
-        }
-        if (bytes > 0) {
-            alBufferData(buffer, format, decodeBuffer, static_cast<ALsizei>(bytes), frequency);
-            alSourceQueueBuffers(source, 1, &buffer);
-            queuedTimes.push_back(lastRefillTime);
-        } else {
-            finished = true;
-            if (buffer != 0) alDeleteBuffers(1, &buffer);
-        }
+        const Block* block = finished ? nullptr : takeBlock(true);
+        if (block && queueBlock(buffer, *block))
+            lastRefillTime = block->time;
+        else if (buffer != 0)
+            alDeleteBuffers(1, &buffer);
     }
-    return startUnlessPlaying(wasPlaying, finished);
+    // A queue left short by a fill within the poll's work, or by a gap, grows back.
+    while (!finished && static_cast<int>(queuedTimes.size()) < queueSize && workLeft()) {
+        const Block* block = takeBlock(true);
+        if (!block) break;
+        ALuint buffer = 0;
+        alGenBuffers(1, &buffer);
+        if (!queueBlock(buffer, *block)) {
+            // Without a device nothing can be queued; decoding on would only waste the music.
+            alDeleteBuffers(1, &buffer);
+            break;
+        }
+        lastRefillTime = block->time;
+    }
+    decodeAhead();
+    const bool goesOn = startUnlessPlaying(wasPlaying, finished);
+    takeAlError();
+    return goesOn;
 }
 
 double zt_AudioStream::tell() {
     if (!prepared || queuedTimes.empty()) return -1.0;
     ALfloat offset = 0.0f;
     alGetSourcef(source, AL_SEC_OFFSET, &offset);
+    takeAlError();
     return queuedTimes.front() + offset;
 }
 
 void zt_AudioStream::seek(double time) {
+    if (opened) beginPoll();
+    restartAt(time);
+}
+
+void zt_AudioStream::restartAt(double time) {
     if (!opened) return;
     bool wasPrepared = prepared;
     stop();
-    ov_time_seek_page_lap(file.get(), time);
+    // A looping stream's restart finds its blocks ready; any other seek decodes afresh.
+    if (!(readyIsNextPass && readyFrom == time)) {
+        clearReady();
+        if (reader->seekTime(time)) decoderAtEnd = false;
+        work += SEEK_WORK;
+    }
+    readyIsNextPass = false;
     finished = false;
     fill(!wasPrepared);
 }
@@ -135,6 +227,7 @@ void zt_AudioStream::stop() {
     // The start times of the buffers that went leave with them.
     for (int n = stopAndDeleteProcessed(); n > 0 && !queuedTimes.empty(); --n)
         queuedTimes.pop_front();
+    takeAlError();
 }
 
 void zt_AudioStream::end() {
@@ -144,6 +237,12 @@ void zt_AudioStream::end() {
     prepared = false;
     finished = false;
     releaseID();
-    ov_clear(file.get());
+    reader->close();
     opened = false;
+    decoderAtEnd = false;
+    queuedTimes.clear();
+    clearReady();
+    readyBlocks.clear();
+    readyBlocks.shrink_to_fit();
+    takeAlError();
 }

@@ -1,63 +1,17 @@
 #include <zt/base/ErrorService.h>
 
-#include <zt/platform/Platform.h>
-
-#include <FL/Fl.H>
-#include <FL/Fl_Double_Window.H>
-#include <FL/Fl_Multi_Browser.H>
-#include <FL/fl_ask.H>
-
 #include <cstdarg>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
-#include <memory>
 
 namespace {
-
-// Holder of the error-list window, created on first use and kept until program end.
-class zt_ErrorBrowser {
-public:
-    ~zt_ErrorBrowser() {
-        // The browser is a child of the window, which deletes it.
-        delete window;
-    }
-
-    void append(const std::string& text) {
-        if (!window) create();
-        // Every line is a row; a trailing line break adds no empty row, but an empty text still
-        // shows as one row so that no delivered report goes unseen.
-        std::size_t start = 0;
-        do {
-            std::size_t end = text.find('\n', start);
-            if (end == std::string::npos) end = text.size();
-            browser->add((text.substr(start, end - start) + "\t\t\t ").c_str());
-            start = end + 1;
-        } while (start < text.size());
-        browser->bottomline(browser->size());
-    }
-
-private:
-    void create() {
-        window = new Fl_Double_Window(320, 520, "ZT Error Window");
-        browser = new Fl_Multi_Browser(10, 10, 300, 500);
-        // Rows show the report's text as it is: no '@' formatting codes at a row's start.
-        browser->format_char(0);
-        window->resizable(browser);
-        window->end();
-        window->size_range(320, 520);
-        window->show();
-    }
-
-    Fl_Double_Window* window = nullptr;
-    Fl_Multi_Browser* browser = nullptr;
-};
 
 struct ErrorService {
     std::deque<zt_Report> queue;
     int mode = REPORT_OFF;
     std::ofstream logFile;
-    zt_ErrorBrowser browser;
+    zt_ReportSinks sinks;
 
     void file(zt_Report report) {
         if (mode == REPORT_OFF) return;
@@ -71,10 +25,12 @@ struct ErrorService {
                m == REPORT_BROWSER || m == REPORT_FILE;
     }
 
-    // FLTK ends the process when it cannot reach a display; a report is not worth that.
-    static bool displayAvailable() {
-        int width = 0, height = 0;
-        return zt_platform::screenSize(width, height);
+    static void deliver(void (*sink)(const std::string&), const std::string& text) {
+        if (sink) {
+            sink(text);
+        } else {
+            std::cerr << text << "\n" << std::flush;
+        }
     }
 
     bool showNext() {
@@ -85,7 +41,7 @@ struct ErrorService {
         switch (mode) {
         case REPORT_ALERT:
         case REPORT_ALERT_QUEUED:
-            if (displayAvailable()) fl_alert("%s", text.c_str());
+            deliver(sinks.alert, text);
             break;
         case REPORT_STDERR:
         case REPORT_STDERR_QUEUED:
@@ -97,7 +53,7 @@ struct ErrorService {
             break;
         case REPORT_BROWSER:
         case REPORT_BROWSER_QUEUED:
-            if (displayAvailable()) browser.append(text);
+            deliver(sinks.list, text);
             break;
         case REPORT_FILE:
             if (logFile.is_open()) logFile << text << "\n" << std::flush;
@@ -180,4 +136,8 @@ const std::deque<zt_Report>& pendingReports() {
 
 void clearReports() {
     service().queue.clear();
+}
+
+void setReportSinks(const zt_ReportSinks& sinks) {
+    service().sinks = sinks;
 }

@@ -51,3 +51,12 @@ bool showNextReport();
 const std::deque<zt_Report>& pendingReports();
 // Drops every queued report without showing it.
 void clearReports();
+
+// Where the alert and browser modes deliver a report's text. The window layer installs an alert
+// box and the error-list window when its first window is made; until then, or for a sink left
+// null, those modes write the text to standard error, so that no report goes unseen.
+struct zt_ReportSinks {
+    void (*alert)(const std::string& text) = nullptr;
+    void (*list)(const std::string& text) = nullptr;
+};
+void setReportSinks(const zt_ReportSinks& sinks);

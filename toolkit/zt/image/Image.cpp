@@ -1,8 +1,10 @@
 #include <zt/image/Image.h>
 
+#include <zt/base/ErrorService.h>
 #include <zt/platform/Platform.h>
 
 #include <algorithm>
+#include <climits>
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
@@ -16,6 +18,7 @@
 namespace {
 
 zt_Image::TextureReleaseHook textureReleaseHook = nullptr;
+int maxTextureSide = ZT_IMAGE_MAX_STORAGE;
 
 // Deflate cannot expand data by more than about 1032 to 1; a PNG whose pixel rows would need
 // more than this many times its size cannot be a whole file, so nothing is allocated for it.
@@ -48,8 +51,9 @@ struct FileCloser {
 };
 using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
+// Only a regular file: a named pipe would block the reader, a device never end.
 FileHandle openForReading(const std::string& filename) {
-    return FileHandle(std::fopen(zt_platform::nativePath(filename).c_str(), "rb"));
+    return FileHandle(zt_platform::openRegularFile(zt_platform::nativePath(filename)));
 }
 
 // The file's length in bytes, the read position left where it was; -1 when unknown.
@@ -120,35 +124,69 @@ bool readPngRows(PngReader& reader, png_bytepp rows) {
 struct JpegError {
     jpeg_error_mgr manager;
     std::jmp_buf jump;
+    // The file ended before its end marker; libjpeg goes on as if it had found one.
+    bool endOfFile = false;
+    bool tooManyScans = false;
 };
 
 void jpegErrorExit(j_common_ptr info) {
     std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1);
 }
 
-// A file that ends early would otherwise decode "successfully" with grey filler rows.
+// A file that ends before its last line would otherwise decode "successfully" with grey filler
+// rows: once the file has ended, a decoder that runs short of data ends the read. An end alone
+// is only a missing end marker, which costs no pixel.
 void jpegMessage(j_common_ptr info, int level) {
-    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) jpegErrorExit(info);
+    if (level >= 0) return;
+    auto* error = reinterpret_cast<JpegError*>(info->err);
+    if (info->err->msg_code == JWRN_JPEG_EOF) error->endOfFile = true;
+    if (info->err->msg_code == JWRN_HIT_MARKER && error->endOfFile) jpegErrorExit(info);
 }
 
 void jpegSilent(j_common_ptr) {}
 
+// libjpeg calls this before each row of blocks it takes in, so a file with more scans than
+// allowed stops at the first block row past the limit.
+void jpegProgress(j_common_ptr info) {
+    if (!info->is_decompressor) return;
+    if (reinterpret_cast<j_decompress_ptr>(info)->input_scan_number <= ZT_IMAGE_MAX_JPEG_SCANS)
+        return;
+    reinterpret_cast<JpegError*>(info->err)->tooManyScans = true;
+    jpegErrorExit(info);
+}
+
 struct JpegReader {
     jpeg_decompress_struct info{};
     JpegError error{};
+    jpeg_progress_mgr progress{};
     bool created = false;
     ~JpegReader() {
         if (created) jpeg_destroy_decompress(&info);
     }
 };
 
-bool readJpegHeader(JpegReader& reader, std::FILE* file) {
+bool readJpegHeader(JpegReader& reader, std::FILE* file, long memoryLimit) {
     if (setjmp(reader.error.jump)) return false;
     jpeg_create_decompress(&reader.info);
     reader.created = true;
+    // Beyond this the whole-image coefficient buffer of a progressive file would need backing
+    // store, which this libjpeg lacks: the read fails instead of growing.
+    reader.info.mem->max_memory_to_use = memoryLimit;
+    reader.progress.progress_monitor = jpegProgress;
+    reader.info.progress = &reader.progress;
     jpeg_stdio_src(&reader.info, file);
     jpeg_read_header(&reader.info, TRUE);
     reader.info.out_color_space = JCS_RGB;
+    return true;
+}
+
+// Whether a progressive file sent every bit of every coefficient; one cut between two scans
+// decodes without running short, but lacks the later ones.
+bool progressionComplete(const jpeg_decompress_struct& info) {
+    if (!info.progressive_mode || !info.coef_bits) return true;
+    for (int c = 0; c < info.num_components; ++c)
+        for (int k = 0; k < DCTSIZE2; ++k)
+            if (info.coef_bits[c][k] != 0) return false;
     return true;
 }
 
@@ -172,6 +210,8 @@ bool readJpegPixels(JpegReader& reader, unsigned char* storage, int bufWidth) {
             out[4 * x + ALPHA] = 255;
         }
     }
+    // The coefficient record goes with the image's memory at the finish.
+    if (reader.error.endOfFile && !progressionComplete(reader.info)) return false;
     jpeg_finish_decompress(&reader.info);
     return true;
 }
@@ -213,6 +253,30 @@ struct BmpField {
 
 zt_Image::TextureReleaseHook zt_Image::setTextureReleaseHook(TextureReleaseHook hook) {
     return std::exchange(textureReleaseHook, hook);
+}
+
+void zt_Image::setMaxTextureSide(int side) {
+    maxTextureSide = std::clamp(side, ZT_IMAGE_MIN_STORAGE, ZT_IMAGE_MAX_STORAGE);
+}
+
+int zt_Image::getMaxTextureSide() {
+    return maxTextureSide;
+}
+
+bool zt_Image::fitsBudget(long long w, long long h, const char* reader) const {
+    // The storage sides without the storage rule's ceiling, so that any claimed size compares.
+    const auto side = [](long long n) {
+        long long s = ZT_IMAGE_MIN_STORAGE;
+        while (s < n)
+            s *= 2;
+        return s;
+    };
+    const long long sw = side(w);
+    const long long sh = side(h);
+    if (sw > maxPixels / sh) return reportError("zt_Image", reader, 1, "Image Too Large Error.");
+    if (sw > maxTextureSide || sh > maxTextureSide)
+        return reportError("zt_Image", reader, 2, "Texture Too Large Error.");
+    return true;
 }
 
 zt_Image::zt_Image() : zt_BaseObject(TYPE_IMAGE) {}
@@ -443,6 +507,7 @@ bool zt_Image::readPNG(const std::string& filename) {
     PngHeader header;
     if (!readPngHeader(reader, file.get(), header)) return false;
     if (header.bitDepth == 16) return false;
+    if (!fitsBudget(header.width, header.height, "readPNG")) return false;
     if (double(header.height) * double(header.rowBytes) > double(length) * ZT_PNG_MAX_EXPANSION)
         return false;
 
@@ -580,6 +645,7 @@ bool zt_Image::readBMP(const std::string& filename) {
         if (std::fread(palette, 4, paletteSize, file.get()) != paletteSize) return false;
     }
 
+    if (!fitsBudget(w, h, "readBMP")) return false;
     const uint64_t stride = (uint64_t(w) * uint64_t(bits) + 31) / 32 * 4;
     if (uint64_t(dataOffset) + stride * uint64_t(h) > uint64_t(length)) return false;
     if (std::fseek(file.get(), static_cast<long>(dataOffset), SEEK_SET) != 0) return false;
@@ -636,18 +702,27 @@ bool zt_Image::readJPG(const std::string& filename) {
     reader.error.manager.error_exit = jpegErrorExit;
     reader.error.manager.emit_message = jpegMessage;
     reader.error.manager.output_message = jpegSilent;
-    if (!readJpegHeader(reader, file.get())) return false;
+    // The decoder may use as much memory beside the picture as the picture's storage budget.
+    const long long memoryLimit = std::min<long long>(maxPixels, LONG_MAX / 4) * 4;
+    if (!readJpegHeader(reader, file.get(), static_cast<long>(std::max(1LL, memoryLimit))))
+        return false;
 
     const double w = reader.info.image_width;
     const double h = reader.info.image_height;
-    if (w > ZT_IMAGE_MAX_STORAGE || h > ZT_IMAGE_MAX_STORAGE) return false;
+    if (!fitsBudget(reader.info.image_width, reader.info.image_height, "readJPG")) return false;
     // Arithmetic coding has no minimum size per block, so no file size can vouch for its pixels.
     if (reader.info.arith_code || w * h > double(length) * ZT_JPEG_MAX_PIXELS_PER_BYTE)
         return false;
 
     zt_Image decoded;
     if (!decoded.newImage(static_cast<int>(w), static_cast<int>(h))) return false;
-    if (!readJpegPixels(reader, decoded.pixels.get(), decoded.bufWidth)) return false;
+    if (!readJpegPixels(reader, decoded.pixels.get(), decoded.bufWidth)) {
+        if (reader.error.tooManyScans)
+            return reportError("zt_Image", "readJPG", 3, "Too Many Scans Error.");
+        if (reader.error.manager.msg_code == JERR_NO_BACKING_STORE)
+            return reportError("zt_Image", "readJPG", 1, "Image Too Large Error.");
+        return false;
+    }
     adopt(decoded);
     return true;
 }

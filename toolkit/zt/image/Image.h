@@ -21,6 +21,18 @@ struct zt_ImageArea {
 constexpr int ZT_IMAGE_MAX_STORAGE = 131072;
 // The smallest storage side.
 constexpr int ZT_IMAGE_MIN_STORAGE = 64;
+// The pixel budget a new image gives its file readers: storage of at most 4096 x 4096 pixels,
+// 64 MiB. A reader's own working memory (PNG rows, JPEG coefficients) is held to as much
+// again, so a picture at the budget takes about 128 MiB while it loads, and reads in a few
+// hundred milliseconds; 4096 x 4096 is also a texture that GL hardware of the OpenGL 1.x
+// years already held.
+constexpr long long ZT_IMAGE_DEFAULT_MAX_PIXELS = 4096LL * 4096;
+// A progressive JPEG coded in more scans than this is refused: each scan walks every block of
+// its components again, so a few bytes a scan can cost seconds. At the default pixel budget a
+// scan of the luminance takes about 16 ms (bench_ImageBench), so that a file of 32 scans is
+// read or refused within a second; libjpeg's own progression uses 10 scans, and optimising
+// encoders stay below 32.
+constexpr int ZT_IMAGE_MAX_JPEG_SCANS = 32;
 
 class zt_Image : public zt_BaseObject {
 public:
@@ -31,6 +43,13 @@ public:
     using TextureReleaseHook = void (*)(zt_Image& image);
     // Installs the hook (null removes it) and returns the one installed before.
     static TextureReleaseHook setTextureReleaseHook(TextureReleaseHook hook);
+
+    // The largest storage side a texture of the GL in use holds, process-wide: the readers
+    // refuse pictures whose storage would be wider or higher. ZT_IMAGE_MAX_STORAGE until a GL
+    // window tells its own limit (zt_TextureDraw::adoptTextureLimit); values below 64 or above
+    // ZT_IMAGE_MAX_STORAGE are taken as those bounds.
+    static void setMaxTextureSide(int side);
+    static int getMaxTextureSide();
 
     // An empty image (0 x 0).
     zt_Image();
@@ -104,13 +123,26 @@ public:
     zt_ImageArea getUpdateArea() const { return updateArea; }
 
     // ---- files (paths may use backslashes; true on success) --------------------------
+    // Only regular files are read: a named pipe or a device fails at once. A picture whose
+    // storage would exceed this image's pixel budget (code 1, "Image Too Large Error.") or the
+    // texture side limit (code 2, "Texture Too Large Error.") is refused before anything is
+    // allocated, reported with class "zt_Image" and the reader's name, and leaves the image
+    // unchanged.
+
+    // Storage pixels (bufWidth x bufHeight) the readers may size this image to,
+    // ZT_IMAGE_DEFAULT_MAX_PIXELS to begin with; newImage itself takes any size the storage
+    // rule allows.
+    void setMaxPixels(long long storagePixels) { maxPixels = storagePixels; }
+    long long getMaxPixels() const { return maxPixels; }
     // 8-bit RGB, RGBA, grey and palette PNGs and 1-bit grey; 16-bit data is refused with the
     // image unchanged, other formats leave a zeroed image of the PNG's size.
     bool readPNG(const std::string& filename);
     // Uncompressed 1, 4, 8, 16, 24 and 32-bit BMPs (16 and 32 bits also with bit fields);
     // the image is unchanged on failure.
     bool readBMP(const std::string& filename);
-    // Baseline and progressive JPEGs decoded to RGB with A = 255; unchanged on failure.
+    // Baseline and progressive JPEGs decoded to RGB with A = 255; unchanged on failure. A file
+    // that ends early is refused, one that lacks only its end marker is read. More than
+    // ZT_IMAGE_MAX_JPEG_SCANS scans are refused (code 3, "Too Many Scans Error.").
     bool readJPG(const std::string& filename);
 
 private:
@@ -125,6 +157,9 @@ private:
     void markWhole();
     // Releases this image's texture and pixels and takes over decoded's storage.
     void adopt(zt_Image& decoded);
+    // Whether a reader may size this image to width x height; reports by the reader's name
+    // when not.
+    bool fitsBudget(long long width, long long height, const char* reader) const;
 
     int width = 0;
     int height = 0;
@@ -134,4 +169,5 @@ private:
     unsigned int texName = 0;
     bool updateFlag = true;
     zt_ImageArea updateArea;
+    long long maxPixels = ZT_IMAGE_DEFAULT_MAX_PIXELS;
 };

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <map>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 
 namespace {
@@ -28,17 +29,29 @@ constexpr long MAX_GLYPH_SIDE = 2 * ZT_TEXT_MAX_PIXELS_PER_EM;
 constexpr size_t MAX_LAYOUT_BYTES = size_t(256) << 20;
 constexpr size_t MAX_CACHE_BYTES = size_t(256) << 20;
 
-// Cached glyphs are told apart by (glyph index, code, face, bold strength, size, resolution).
-using GlyphKey = std::tuple<unsigned, int32_t, uintptr_t, int, int, int>;
-
 struct CachedGlyph {
     int xMin = 0, yMin = 0, xMax = 0, yMax = 0;
     // (xMax - xMin) x (yMax - yMin) coverage bytes, top row first.
     std::vector<unsigned char> coverage;
+    // While the cache is on, the glyph in the colours of the colour table with this stamp (0:
+    // none yet), top row first: copying its rows is quicker than colouring every pixel again.
+    std::vector<uint32_t> painted;
+    uint64_t paintedWith = 0;
 
     int width() const { return xMax - xMin; }
     int height() const { return yMax - yMin; }
 };
+
+// What a cached glyph costs beside its coverage, counted towards the cache's size so that glyphs
+// without ink cannot pile up unbounded.
+constexpr size_t GLYPH_ENTRY_BYTES = sizeof(CachedGlyph) + 4 * sizeof(void*);
+
+// Cached glyphs are told apart by (glyph index, code, face, bold strength, size, resolution).
+// They are kept in one set per (face, bold strength, size, resolution), which a layout looks
+// up once, and within it by code alone: the glyph index is the face's mapping of the code, so
+// a cached glyph needs no character map lookup.
+using SizeKey = std::tuple<uintptr_t, int, int, int>;
+using GlyphSet = std::unordered_map<int32_t, CachedGlyph>;
 
 // The FreeType library with the faces opened from it and the glyphs rasterised from them.
 // Faces live until exit, so glyph keys never meet a reused face address.
@@ -66,13 +79,20 @@ public:
         return opened;
     }
 
-    std::map<GlyphKey, CachedGlyph> glyphs;
+    std::map<SizeKey, GlyphSet> glyphs;
     size_t glyphBytes = 0;
     bool keepGlyphs = false;
 
     void clearGlyphs() {
         glyphs.clear();
         glyphBytes = 0;
+    }
+
+    int glyphCount() const {
+        size_t count = 0;
+        for (const auto& set : glyphs)
+            count += set.second.size();
+        return static_cast<int>(count);
     }
 
 private:
@@ -84,26 +104,29 @@ private:
     std::map<std::string, FT_Face> faces;
 };
 
-using ColorTable = std::array<std::array<unsigned char, 4>, 256>;
-
 int clampByte(long value) {
     return static_cast<int>(std::min(255L, std::max(0L, value)));
 }
 
-// Entry i is the colour at coverage i over the background, in single precision as drawn.
-ColorTable makeColorTable(const zt_Color& color, const zt_Color& background) {
-    const float c[4] = {color.getR(), color.getG(), color.getB(), color.getA()};
-    const float bg[4] = {background.getR(), background.getG(), background.getB(),
-                         background.getA()};
-    ColorTable table{};
-    for (int i = 0; i < 256; ++i) {
-        const float level = static_cast<float>(i);
-        for (int k = 0; k < 4; ++k) {
-            const float v = (c[k] * level / 255.0f + bg[k] * (1.0f - level / 255.0f)) * 256.0f;
-            table[i][k] = static_cast<unsigned char>(clampByte(static_cast<long>(v)));
-        }
+// The colour at coverage level i over the background, in single precision as drawn.
+uint32_t blendedColor(const float color[4], const float background[4], int i) {
+    const float level = static_cast<float>(i);
+    unsigned char rgba[4];
+    for (int k = 0; k < 4; ++k) {
+        const float v =
+            (color[k] * level / 255.0f + background[k] * (1.0f - level / 255.0f)) * 256.0f;
+        rgba[k] = static_cast<unsigned char>(clampByte(static_cast<long>(v)));
     }
-    return table;
+    uint32_t pixel;
+    std::memcpy(&pixel, rgba, 4);
+    return pixel;
+}
+
+void componentsOf(const zt_Color& color, float out[4]) {
+    out[0] = color.getR();
+    out[1] = color.getG();
+    out[2] = color.getB();
+    out[3] = color.getA();
 }
 
 int clampInt(long long value) {
@@ -144,19 +167,18 @@ struct LayoutSettings {
 
 enum class GlyphResult { LOADED, FAILED, TOO_LARGE };
 
-// Finds or rasterises one glyph into the cache. FAILED (reported) drops the character;
-// TOO_LARGE means the layout's glyph bitmaps outgrew their budget.
-GlyphResult loadGlyph(const LayoutSettings& s, unsigned glyphIndex, int32_t code,
-                      size_t& layoutBytes, const CachedGlyph*& result) {
-    FontSystem& fonts = FontSystem::instance();
-    const GlyphKey key{glyphIndex, code,        reinterpret_cast<uintptr_t>(s.face),
-                       s.bold,     s.pointSize, s.resolution};
-    const auto found = fonts.glyphs.find(key);
-    if (found != fonts.glyphs.end()) {
+// Finds or rasterises one glyph into the layout's glyph set. FAILED (reported) drops the
+// character; TOO_LARGE means the layout's glyph bitmaps outgrew their budget.
+GlyphResult loadGlyph(const LayoutSettings& s, GlyphSet& set, int32_t code, size_t& layoutBytes,
+                      CachedGlyph*& result) {
+    const auto found = set.find(code);
+    if (found != set.end()) {
         result = &found->second;
         return GlyphResult::LOADED;
     }
 
+    const unsigned glyphIndex =
+        code == 0 ? 0u : FT_Get_Char_Index(s.face, static_cast<FT_ULong>(uint32_t(code)));
     if (FT_Load_Glyph(s.face, glyphIndex, FT_LOAD_NO_BITMAP) != 0) {
         reportError(CLASS_NAME, "LayoutGlyphs", 1);
         return GlyphResult::FAILED;
@@ -207,18 +229,20 @@ GlyphResult loadGlyph(const LayoutSettings& s, unsigned glyphIndex, int32_t code
         cached.coverage.assign(bytes, 0);
     FT_Done_Glyph(glyph);
     layoutBytes += bytes;
-    fonts.glyphBytes += bytes;
-    result = &fonts.glyphs.emplace(key, std::move(cached)).first->second;
+    FontSystem::instance().glyphBytes += bytes + GLYPH_ENTRY_BYTES;
+    result = &set.emplace(code, std::move(cached)).first->second;
     return GlyphResult::LOADED;
 }
 
 struct LaidChar {
-    const CachedGlyph* glyph;
+    CachedGlyph* glyph;
     long long penX;
 };
 
 struct LaidLine {
-    std::vector<LaidChar> chars;
+    // The line's characters are chars[first, last) of the layout.
+    size_t first = 0;
+    size_t last = 0;
     long long width = 0;
     long long height = 0;
     long long ascent = 0;
@@ -227,19 +251,20 @@ struct LaidLine {
 };
 
 // Places one line's ink boxes one after another at the character spacing (bearings and
-// advances of the font are not used). False when the layout outgrew its glyph budget.
-bool layoutGlyphs(const LayoutSettings& s, const std::vector<int32_t>& codes, LaidLine& line,
-                  size_t& layoutBytes) {
+// advances of the font are not used), appending them to chars. False when the layout outgrew
+// its glyph budget.
+bool layoutGlyphs(const LayoutSettings& s, GlyphSet& set, const int32_t* codes, size_t count,
+                  std::vector<LaidChar>& chars, LaidLine& line, size_t& layoutBytes) {
     const int unit = static_cast<int>(s.resolution / 96.0 * s.pointSize);
     long long pen = 0, top = 0, bottom = 0;
-    for (int32_t code : codes) {
-        const unsigned index =
-            code == 0 ? 0u : FT_Get_Char_Index(s.face, static_cast<FT_ULong>(uint32_t(code)));
-        const CachedGlyph* glyph = nullptr;
-        const GlyphResult result = loadGlyph(s, index, code, layoutBytes, glyph);
+    line.first = chars.size();
+    for (size_t i = 0; i < count; ++i) {
+        const int32_t code = codes[i];
+        CachedGlyph* glyph = nullptr;
+        const GlyphResult result = loadGlyph(s, set, code, layoutBytes, glyph);
         if (result == GlyphResult::TOO_LARGE) return false;
         if (result == GlyphResult::FAILED) continue;
-        line.chars.push_back(LaidChar{glyph, pen});
+        chars.push_back(LaidChar{glyph, pen});
         if (code == 32)
             pen += static_cast<long long>(s.charSpacing) + unit / 2;
         else if (code == 12288)
@@ -250,40 +275,104 @@ bool layoutGlyphs(const LayoutSettings& s, const std::vector<int32_t>& codes, La
         top = std::max<long long>(top, glyph->yMax);
         bottom = std::min<long long>(bottom, glyph->yMin);
     }
+    line.last = chars.size();
     line.height = top - bottom;
     if (s.shadow && top != bottom) line.height += s.shadowY;
     // A line without characters is 0 wide, not minus the spacing.
-    line.width = line.chars.empty() ? 0 : pen - s.charSpacing;
+    line.width = line.last == line.first ? 0 : pen - s.charSpacing;
     line.ascent = top;
     return true;
 }
 
-// Paints one character: background, then the shadow, then the text over it (written, not
-// blended), into rgba (width x height, top row first).
-void paintChar(std::vector<unsigned char>& rgba, int width, int height, const CachedGlyph& glyph,
-               const ColorTable& textTable, const ColorTable* shadowTable, bool smooth,
-               long long shadowX, long long shadowY) {
-    rgba.resize(size_t(width) * size_t(height) * 4);
-    for (size_t p = 0; p < rgba.size(); p += 4)
-        std::memcpy(&rgba[p], textTable[0].data(), 4);
-    auto plot = [&](const ColorTable& table, long long ox, long long oy) {
-        const int gw = glyph.width();
-        for (int i = 0; i < glyph.height(); ++i)
-            for (int j = 0; j < gw; ++j) {
-                const int u = glyph.coverage[size_t(i) * size_t(gw) + size_t(j)];
-                const int level = smooth ? u : (u < 129 ? 0 : 255);
-                const long long px = ox + j, py = oy + i;
-                if (level == 0 || px >= width || py >= height) continue;
-                std::memcpy(&rgba[(size_t(py) * size_t(width) + size_t(px)) * 4],
-                            table[level].data(), 4);
-            }
-    };
-    if (shadowTable) {
-        plot(*shadowTable, std::max(shadowX, 0LL), std::max(shadowY, 0LL));
-        plot(textTable, std::max(-shadowX, 0LL), std::max(-shadowY, 0LL));
-    } else {
-        plot(textTable, 0, 0);
+// A character's box of RGBA pixels: its top row's first byte and the bytes from one row to the
+// one below it (negative in an image, whose rows are stored bottom-up).
+struct BoxPixels {
+    unsigned char* top;
+    std::ptrdiff_t stride;
+    int width;
+    int height;
+
+    unsigned char* row(int i) const { return top + i * stride; }
+};
+
+// The colour of every coverage value, smooth mode already applied, and the lowest value that
+// paints: 1 when smooth, else 129. The stamp tells this table from every other one made.
+struct CoverageColors {
+    std::array<uint32_t, 256> color;
+    int threshold;
+    uint64_t stamp;
+};
+
+// A stamp no colour table had before.
+uint64_t newColorStamp() {
+    static uint64_t last = 0;
+    return ++last;
+}
+
+void colorCoverage(unsigned char* dst, const unsigned char* coverage, int count,
+                   const CoverageColors& colors) {
+    for (int j = 0; j < count; ++j)
+        std::memcpy(dst + 4 * j, &colors.color[coverage[j]], 4);
+}
+
+// Writes the colour of each coverage value over the whole glyph area at the box's top left,
+// background included, as filling the box and then drawing the glyph does. While the cache is
+// on, the glyph is coloured once per table and its rows copied.
+void paintGlyph(const BoxPixels& box, CachedGlyph& glyph, const CoverageColors& colors) {
+    const int gw = glyph.width();
+    const int w = std::min(gw, box.width);
+    const int h = std::min(glyph.height(), box.height);
+    if (w <= 0 || h <= 0) return;
+    FontSystem& fonts = FontSystem::instance();
+    if (glyph.paintedWith != colors.stamp && fonts.keepGlyphs) {
+        const size_t bytes = glyph.coverage.size() * 4;
+        // Past the cache's bound the glyph is coloured in place instead.
+        if (!glyph.painted.empty() || fonts.glyphBytes + bytes <= MAX_CACHE_BYTES) {
+            if (glyph.painted.empty()) fonts.glyphBytes += bytes;
+            glyph.painted.resize(glyph.coverage.size());
+            colorCoverage(reinterpret_cast<unsigned char*>(glyph.painted.data()),
+                          glyph.coverage.data(), static_cast<int>(glyph.coverage.size()), colors);
+            glyph.paintedWith = colors.stamp;
+        }
     }
+    if (glyph.paintedWith == colors.stamp) {
+        for (int i = 0; i < h; ++i)
+            std::memcpy(box.row(i), glyph.painted.data() + size_t(i) * size_t(gw), size_t(w) * 4);
+        return;
+    }
+    for (int i = 0; i < h; ++i)
+        colorCoverage(box.row(i), glyph.coverage.data() + size_t(i) * size_t(gw), w, colors);
+}
+
+// Writes the colour of each coverage value that paints at (x, y) of the box, leaving the rest.
+void plotGlyph(const BoxPixels& box, long long x, long long y, const CachedGlyph& glyph,
+               const CoverageColors& colors) {
+    const long long w = std::min<long long>(glyph.width(), box.width - x);
+    const long long h = std::min<long long>(glyph.height(), box.height - y);
+    for (long long i = 0; i < h; ++i) {
+        const unsigned char* coverage = glyph.coverage.data() + size_t(i) * size_t(glyph.width());
+        unsigned char* dst = box.row(static_cast<int>(y + i)) + 4 * x;
+        for (long long j = 0; j < w; ++j)
+            if (coverage[j] >= colors.threshold)
+                std::memcpy(dst + 4 * j, &colors.color[coverage[j]], 4);
+    }
+}
+
+// Paints one character: background, then the shadow, then the text over it (written, not
+// blended). Without a shadow the box is the glyph's own area.
+void paintChar(const BoxPixels& box, CachedGlyph& glyph, const CoverageColors& text,
+               const CoverageColors* shadow, long long shadowX, long long shadowY) {
+    if (!shadow) {
+        paintGlyph(box, glyph, text);
+        return;
+    }
+    for (int i = 0; i < box.height; ++i) {
+        unsigned char* dst = box.row(i);
+        for (int j = 0; j < box.width; ++j)
+            std::memcpy(dst + 4 * j, &text.color[0], 4);
+    }
+    plotGlyph(box, std::max(shadowX, 0LL), std::max(shadowY, 0LL), glyph, *shadow);
+    plotGlyph(box, std::max(-shadowX, 0LL), std::max(-shadowY, 0LL), glyph, text);
 }
 
 // Replaces the image's pixels under box with rgba (top row first), as replaceSubImage does:
@@ -311,6 +400,41 @@ bool fitsInside(long long x, long long y, long long w, long long h, long long wi
 
 struct zt_TextImage::FaceHolder {
     FT_Face face = nullptr;
+};
+
+// The colours of coverage for the text and the shadow, made again only when a colour or the
+// smooth mode changed since the last layout.
+struct zt_TextImage::ColorTables {
+    float textRgba[4] = {-1, -1, -1, -1};
+    float shadowRgba[4] = {-1, -1, -1, -1};
+    float backgroundRgba[4] = {-1, -1, -1, -1};
+    bool smooth = true;
+    CoverageColors text{};
+    CoverageColors shadow{};
+
+    void update(const zt_Color& textColor, const zt_Color& shadowColor,
+                const zt_Color& backgroundColor, bool smoothMode) {
+        float t[4], s[4], b[4];
+        componentsOf(textColor, t);
+        componentsOf(shadowColor, s);
+        componentsOf(backgroundColor, b);
+        if (smoothMode == smooth && std::equal(t, t + 4, textRgba) &&
+            std::equal(s, s + 4, shadowRgba) && std::equal(b, b + 4, backgroundRgba))
+            return;
+        std::copy(t, t + 4, textRgba);
+        std::copy(s, s + 4, shadowRgba);
+        std::copy(b, b + 4, backgroundRgba);
+        smooth = smoothMode;
+        // Smooth mode off has two levels: coverage below 129 is the background.
+        text.threshold = shadow.threshold = smooth ? 1 : 129;
+        for (int u = 0; u < 256; ++u) {
+            const int level = smooth ? u : (u < 129 ? 0 : 255);
+            text.color[size_t(u)] = blendedColor(t, b, level);
+            shadow.color[size_t(u)] = blendedColor(s, b, level);
+        }
+        text.stamp = newColorStamp();
+        shadow.stamp = newColorStamp();
+    }
 };
 
 zt_TextImage::zt_TextImage() {
@@ -387,8 +511,13 @@ bool zt_TextImage::loadUniStr(const zt_UniStr* newText) {
 
     FontSystem& fonts = FontSystem::instance();
     if (fonts.glyphBytes > MAX_CACHE_BYTES) fonts.clearGlyphs();
-    const auto finish = [&fonts](bool result) {
-        if (!fonts.keepGlyphs) fonts.clearGlyphs();
+    const SizeKey sizeKey{reinterpret_cast<uintptr_t>(ftFace), boldStrength, pointSize, resolution};
+    GlyphSet& glyphSet = fonts.glyphs[sizeKey];
+    const auto finish = [&fonts, &glyphSet, &sizeKey](bool result) {
+        if (!fonts.keepGlyphs)
+            fonts.clearGlyphs();
+        else if (glyphSet.empty())
+            fonts.glyphs.erase(sizeKey);
         return result;
     };
 
@@ -397,19 +526,24 @@ bool zt_TextImage::loadUniStr(const zt_UniStr* newText) {
     const LayoutSettings settings{ftFace,      pointSize,  resolution, boldStrength,
                                   charSpacing, shadowMode, absShadowX, absShadowY};
 
-    // Lay every line out first; nothing is kept until the whole text is known to fit.
+    // Lay every line out first; nothing is kept until the whole text is known to fit. Lines
+    // end at line feeds, which are dropped; a final line feed starts no line.
+    const std::vector<int32_t>& codes = text.getCodes();
     std::vector<LaidLine> lines;
-    zt_UniStr work;
-    work.assign(&text);
-    zt_UniStr lineText;
+    std::vector<LaidChar> chars;
+    chars.reserve(codes.size());
     size_t layoutBytes = 0;
-    while (work.readLine(lineText)) {
+    for (size_t begin = 0; begin < codes.size();) {
+        const auto feed = std::find(codes.begin() + std::ptrdiff_t(begin), codes.end(), 10);
+        const size_t end = size_t(feed - codes.begin());
         LaidLine line;
-        if (!layoutGlyphs(settings, lineText.getCodes(), line, layoutBytes)) {
+        if (!layoutGlyphs(settings, glyphSet, codes.data() + begin, end - begin, chars, line,
+                          layoutBytes)) {
             reportError(CLASS_NAME, "loadUniStr", 3);
             return finish(false);
         }
-        lines.push_back(std::move(line));
+        lines.push_back(line);
+        begin = end + 1;
     }
 
     long long widest = -1, tallest = -1;
@@ -434,24 +568,27 @@ bool zt_TextImage::loadUniStr(const zt_UniStr* newText) {
         reportError(CLASS_NAME, "loadUniStr", 3);
         return finish(false);
     }
+    const int newWidth = static_cast<int>(std::max(0LL, imageWidth));
+    const int newHeight = static_cast<int>(std::max(0LL, imageHeight));
 
     // Character boxes in image pixels; only characters that fit the image get pixels.
     std::vector<zt_TextBox> boxes;
     std::vector<int> boxLines;
-    std::vector<const CachedGlyph*> glyphs;
     std::vector<bool> fits;
+    boxes.reserve(chars.size());
+    boxLines.reserve(chars.size());
+    fits.reserve(chars.size());
     size_t keptBytes = 0;
     for (size_t n = 0; n < lines.size(); ++n)
-        for (const LaidChar& c : lines[n].chars) {
+        for (size_t i = lines[n].first; i < lines[n].last; ++i) {
+            const LaidChar& c = chars[i];
             const long long w = c.glyph->width() + absShadowX;
             const long long h = c.glyph->height() + absShadowY;
             const long long x = c.penX + lines[n].x;
             const long long top = lines[n].ascent - c.glyph->yMax + lines[n].y;
-            const bool inside =
-                fitsInside(x, top, w, h, std::max(0LL, imageWidth), std::max(0LL, imageHeight));
+            const bool inside = fitsInside(x, top, w, h, newWidth, newHeight);
             boxes.push_back(zt_TextBox{clampInt(x), clampInt(top), clampInt(w), clampInt(h)});
             boxLines.push_back(static_cast<int>(n));
-            glyphs.push_back(c.glyph);
             fits.push_back(inside);
             if (inside && sendMode != SEND_ALL) keptBytes += size_t(w) * size_t(h) * 4;
         }
@@ -460,8 +597,10 @@ bool zt_TextImage::loadUniStr(const zt_UniStr* newText) {
         return finish(false);
     }
 
-    if (!newImage(static_cast<int>(std::max(0LL, imageWidth)),
-                  static_cast<int>(std::max(0LL, imageHeight)))) {
+    // A layout of the size the image has keeps its pixels, and the texture made from them: every
+    // pixel is painted again below and the whole image is marked changed.
+    const bool sameSize = getBufPointer() && getWidth() == newWidth && getHeight() == newHeight;
+    if (!sameSize && !newImage(newWidth, newHeight)) {
         // The old pixels are gone with the failed allocation; so is their layout.
         lineBoxes.clear();
         charBoxes.clear();
@@ -479,27 +618,41 @@ bool zt_TextImage::loadUniStr(const zt_UniStr* newText) {
                                        clampInt(line.height)});
     widestLine = lines.empty() ? -1 : clampInt(widest);
     tallestLine = lines.empty() ? -1 : clampInt(tallest);
-    charBoxes = boxes;
-    charLines = boxLines;
+    charBoxes.swap(boxes);
+    charLines.swap(boxLines);
     charImages.clear();
     fillBackground();
 
-    const ColorTable textTable = makeColorTable(textColor, backgroundColor);
-    const ColorTable shadowTable = makeColorTable(shadowColor, backgroundColor);
-    const ColorTable* shadow = shadowMode ? &shadowTable : nullptr;
-    std::vector<unsigned char> scratch;
-    for (size_t i = 0; i < charBoxes.size(); ++i) {
-        const zt_TextBox& box = charBoxes[i];
-        CharImage image;
-        image.width = box.width;
-        image.height = box.height;
-        if (fits[i]) {
-            paintChar(sendMode == SEND_ALL ? scratch : image.rgba, box.width, box.height,
-                      *glyphs[i], textTable, shadow, smooth, shadowOffsetX, shadowOffsetY);
-            if (sendMode == SEND_ALL) blit(*this, box, scratch.data());
+    if (!colorTables) colorTables = std::make_unique<ColorTables>();
+    colorTables->update(textColor, shadowColor, backgroundColor, smooth);
+    const CoverageColors* shadow = shadowMode ? &colorTables->shadow : nullptr;
+    unsigned char* pixels = getBufPointer();
+    const std::ptrdiff_t rowBytes = std::ptrdiff_t(getBufWidth()) * 4;
+    size_t index = 0;
+    for (const LaidLine& line : lines)
+        for (size_t i = line.first; i < line.last; ++i, ++index) {
+            const zt_TextBox& box = charBoxes[index];
+            CachedGlyph& glyph = *chars[i].glyph;
+            if (sendMode == SEND_ALL) {
+                // Painted straight into the image, as copying a painted character image there.
+                if (fits[index] && pixels)
+                    paintChar(BoxPixels{pixels + std::ptrdiff_t(box.x) * 4 +
+                                            std::ptrdiff_t(newHeight - 1 - box.y) * rowBytes,
+                                        -rowBytes, box.width, box.height},
+                              glyph, colorTables->text, shadow, shadowOffsetX, shadowOffsetY);
+                continue;
+            }
+            CharImage image;
+            image.width = box.width;
+            image.height = box.height;
+            if (fits[index]) {
+                image.rgba.resize(size_t(box.width) * size_t(box.height) * 4);
+                paintChar(BoxPixels{image.rgba.data(), std::ptrdiff_t(box.width) * 4, box.width,
+                                    box.height},
+                          glyph, colorTables->text, shadow, shadowOffsetX, shadowOffsetY);
+            }
+            charImages.push_back(std::move(image));
         }
-        if (sendMode != SEND_ALL) charImages.push_back(std::move(image));
-    }
     sentCount = sendMode == SEND_ALL ? getCharCount() : 0;
     setUpdate(true);
     return finish(true);
@@ -594,5 +747,5 @@ bool zt_TextImage::getGlyphCacheMode() {
 }
 
 int zt_TextImage::getGlyphCacheSize() {
-    return static_cast<int>(FontSystem::instance().glyphs.size());
+    return FontSystem::instance().glyphCount();
 }

@@ -107,8 +107,9 @@ public:
     const zt_Color& getShadowColor() const { return shadowColor; }
 
     // ---- layout ----------------------------------------------------------------------
-    // Copies text in when given, then lays the stored text out into a new image. False, with
-    // the image and the last layout unchanged, without a font (code 1), with a point size or
+    // Copies text in when given, then lays the stored text out into a new image (every pixel
+    // drawn anew; an image of the same size keeps its storage and texture). False, with the
+    // image and the last layout unchanged, without a font (code 1), with a point size or
     // resolution the face cannot take (code 2), or when the image or its glyphs would exceed
     // the size limits (code 3). An empty text gives a 0 x 0 image.
     bool loadUniStr(const zt_UniStr* text = nullptr);
@@ -152,6 +153,7 @@ public:
 
 private:
     struct FaceHolder;
+    struct ColorTables;
     // A character's pixels, RGBA, top row first; no pixels when it can never fit the image.
     struct CharImage {
         int width = 0;
@@ -163,6 +165,7 @@ private:
     void fillBackground();
 
     std::unique_ptr<FaceHolder> face;
+    std::unique_ptr<ColorTables> colorTables;
     int resolution = 48;
     int pointSize = 48;
     int boldStrength = 1;

@@ -1,6 +1,7 @@
 #include <zt/image/UniStr.h>
 
 #include <zt/base/ErrorService.h>
+#include <zt/platform/Platform.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -36,16 +37,16 @@ void tidyUtf16Lines(std::vector<int32_t>& codes, size_t start) {
     codes.resize(kept);
 }
 
-// The bytes a file holds, told by its end. A device such as /dev/zero tells 0 there and would
-// otherwise never run dry; a stream that cannot seek (a pipe) is read to its end.
-size_t readLimit(std::FILE* file) {
+// The bytes a file tells it holds, the read position left at its start; 0 when it cannot tell,
+// as files of /proc do, whose text is made as it is read.
+size_t toldLength(std::FILE* file) {
     if (std::fseek(file, 0, SEEK_END) != 0) {
         std::clearerr(file);
-        return SIZE_MAX;
+        return 0;
     }
     const long end = std::ftell(file);
     std::rewind(file);
-    return end < 0 ? SIZE_MAX : static_cast<size_t>(end);
+    return end < 0 ? 0 : static_cast<size_t>(end);
 }
 
 // Reads up to one block, never past `left` bytes, which it counts down.
@@ -55,10 +56,9 @@ size_t readBlock(std::FILE* file, uint8_t* block, size_t& left) {
     return got;
 }
 
-bool readUtf16File(std::FILE* file, std::vector<int32_t>& codes) {
+bool readUtf16File(std::FILE* file, size_t& left, std::vector<int32_t>& codes) {
     zt_StrConverter& converter = zt_StrConverter::instance();
     uint8_t block[READ_BLOCK_BYTES];
-    size_t left = readLimit(file);
     size_t got;
     while ((got = readBlock(file, block, left)) > 0) {
         size_t start = codes.size();
@@ -71,10 +71,9 @@ bool readUtf16File(std::FILE* file, std::vector<int32_t>& codes) {
     return std::ferror(file) == 0;
 }
 
-bool readByteFile(std::FILE* file, int32_t code, std::vector<int32_t>& codes) {
+bool readByteFile(std::FILE* file, int32_t code, size_t& left, std::vector<int32_t>& codes) {
     zt_StrConverter& converter = zt_StrConverter::instance();
     uint8_t block[READ_BLOCK_BYTES];
-    size_t left = readLimit(file);
     size_t filled = 0;
     size_t position = 0;
     size_t pieceLength = 0;
@@ -161,15 +160,24 @@ bool zt_UniStr::readLine(zt_UniStr& out) {
 }
 
 bool zt_UniStr::readFile(const char* path, int32_t code) {
-    FileHandle file(path != nullptr ? std::fopen(path, "rb") : nullptr);
+    FileHandle file(path != nullptr ? zt_platform::openRegularFile(path) : nullptr);
     if (!file) return reportError("zt_UniStr", "readFile", 1);
+    if (toldLength(file.get()) > maxFileBytes)
+        return reportError("zt_UniStr", "readFile", 2, "File Too Large Error.");
     clear();
-    bool read = code == TEXT_CODE_UTF16LE ? readUtf16File(file.get(), codes)
-                                          : readByteFile(file.get(), code, codes);
+    // Read to the end whatever the file told, so that made-up files come whole; one byte past
+    // the budget is enough to know it was exceeded.
+    size_t left = maxFileBytes == SIZE_MAX ? SIZE_MAX : maxFileBytes + 1;
+    bool read = code == TEXT_CODE_UTF16LE ? readUtf16File(file.get(), left, codes)
+                                          : readByteFile(file.get(), code, left, codes);
     if (!read) {
         // A folder opens but cannot be read; that is a file that cannot be read, too.
         clear();
         return reportError("zt_UniStr", "readFile", 1);
+    }
+    if (left == 0) {
+        clear();
+        return reportError("zt_UniStr", "readFile", 2, "File Too Large Error.");
     }
     return true;
 }

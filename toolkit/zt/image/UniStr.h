@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+// The bytes readFile takes by default: 16 MiB, whose codes take at most 64 MiB; far more text
+// than a text image can show.
+constexpr size_t ZT_UNISTR_DEFAULT_MAX_FILE_BYTES = size_t(16) << 20;
+
 class zt_UniStr : public zt_BaseObject {
 public:
     zt_UniStr();
@@ -41,12 +45,19 @@ public:
     // Puts the codes from the read position up to the next line feed (left out) into out and
     // moves past that line feed; false, out untouched, when the read position is at the end.
     bool readLine(zt_UniStr& out);
-    // Replaces the codes with the text of a file in `code`; reports and returns false when the
-    // file cannot be read. UTF-16LE files lose their byte-order marks and CR before LF.
+    // Replaces the codes with the text of a regular file in `code`, read to its end whatever
+    // size it tells; UTF-16LE files lose their byte-order marks and CR before LF. Reports and
+    // returns false when the file cannot be opened or read (code 1: a missing file, a folder,
+    // a pipe, a device) or holds more than getMaxFileBytes() bytes (code 2, "File Too Large
+    // Error."): refused before reading, the codes stay; failing while reading, they are empty.
     bool readFile(const char* path, int32_t code);
     bool readFile(const std::string& path, int32_t code) { return readFile(path.c_str(), code); }
+    // Bytes readFile takes at most; each becomes up to one 4-byte code.
+    void setMaxFileBytes(size_t bytes) { maxFileBytes = bytes; }
+    size_t getMaxFileBytes() const { return maxFileBytes; }
 
 private:
     std::vector<int32_t> codes;
     int32_t readPosition = 0;
+    size_t maxFileBytes = ZT_UNISTR_DEFAULT_MAX_FILE_BYTES;
 };

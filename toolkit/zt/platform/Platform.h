@@ -1,6 +1,7 @@
 #pragma once
 // The toolkit's only door to the operating system: clock, sleep, program folder, paths, cursor,
-// screen and fonts. Each platform implements these names in one file (posix.cpp today).
+// screen, display modes, keyboard and fonts. Each platform implements these names in one file
+// (posix.cpp, win32.cpp), and CMake builds the one of the target.
 
 #include <cstdint>
 #include <cstdio>
@@ -40,17 +41,54 @@ std::FILE* openRegularFile(const std::string& path);
 bool cursorPosition(int& x, int& y);
 // The size of the default screen in pixels; false when there is no display.
 bool screenSize(int& width, int& height);
-// Puts the screen into a display mode of at least width x height pixels for full screen and
-// gives its size; false when none serves. Here the desktop's current mode is kept, and serves
-// when it is at least that large.
-bool enterFullScreenMode(int width, int height, int& modeWidth, int& modeHeight);
-// Returns the screen to the desktop's own display mode after enterFullScreenMode.
-void leaveFullScreenMode();
+
+// ---- display modes and full screen ---------------------------------------------
+// A display mode of the default screen. A refresh rate of 0 stands for the display's own rate,
+// which the system does not name.
+struct DisplayMode {
+    int width = 0;
+    int height = 0;
+    int bitsPerPixel = 0;
+    int refreshRate = 0;
+};
+// The mode the default screen is in now; false when there is no display.
+bool currentDisplayMode(DisplayMode& mode);
+// The index-th mode the default screen offers, counting from 0; false past the last one.
+bool displayModeAt(int index, DisplayMode& mode);
+// Puts the default screen into `mode` for full screen; false when the system refuses it.
+bool changeDisplayMode(const DisplayMode& mode);
+// Returns the screen to the desktop's own mode after changeDisplayMode; nothing otherwise.
+void restoreDisplayMode();
+// Keeps the program's active window (the one holding the keyboard focus) above every other
+// window; off lets the window kept so go back among the others.
+void keepActiveWindowOnTop(bool on);
+// Remembers the placements of the visible, unowned, titled top-level windows other than the
+// program's active one (the first 128), as a display-mode change moves them.
+void recordOtherWindows();
+// Gives every remembered window that still exists its remembered placement.
+void restoreOtherWindows();
+// Shows the system's own message box, with an OK button only, over the program's active window
+// and waits for it to be closed; false where the system has none, for the caller to show its own.
+bool showMessageBox(const std::string& caption, const std::string& text);
+
+// ---- keyboard ------------------------------------------------------------------
+enum class KeyReading { unknown, up, down };
+// The key with this FLTK key value (an X keysym) as the system's keyboard state for this thread
+// has it, kept in step with the key messages the thread has taken; unknown where the system
+// keeps no such state or has no such key. The state can miss no release the program was sent,
+// but may hold keys pressed before the program had the focus.
+KeyReading threadKeyState(int fltkKey);
 
 // ---- fonts ---------------------------------------------------------------------
-// A font file path that can be opened here: `path` itself when it exists; for an absolute path
-// into a font folder that does not exist here (such as a Windows font folder), the installed
-// font that best matches its family name for Japanese text; otherwise `path` unchanged.
+// The font file to open for `path`: `path` itself when it names a regular file; empty when it
+// names anything else (a folder, a pipe, a device). A missing file straight inside a Windows
+// font folder (a drive letter, then Windows/Fonts in any case, either separator) whose name is
+// a font Windows ships becomes the installed font that fontconfig finds best for that font's
+// family and that covers its language (Meiryo.ttc: a Japanese font); with none installed, and
+// for any other missing path, `path` comes back unchanged, so opening it fails.
+// On Windows a path straight inside a Windows Fonts folder stands for this system's own (the
+// Fonts folder of %WINDIR%) whether or not it names a file as written; a missing Japanese font
+// Windows ships is stood in for by another Japanese font of that folder; with none, empty.
 std::string resolveFontPath(const std::string& path);
 // The family name of an installed font that has Japanese glyphs, for the window system's own
 // widgets; empty when there is none.

@@ -34,12 +34,100 @@ bool isWindowsAbsolute(const std::string& path) {
            (path[2] == '/' || path[2] == '\\');
 }
 
-std::string familyFromFontPath(const std::string& path) {
-    const std::size_t slash = path.find_last_of("/\\");
-    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    const std::size_t dot = name.rfind('.');
-    if (dot != std::string::npos && dot > 0) name.erase(dot);
+std::string lowerCase(std::string text) {
+    for (char& c : text)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// The file name of a path straight inside a Windows font folder ("C:\Windows\Fonts\NAME", any
+// drive, any case, either separator); empty for any other path.
+std::string windowsFontFile(const std::string& path) {
+    const std::string folder = "windows/fonts/";
+    if (!isWindowsAbsolute(path) || path.size() <= 3 + folder.size()) return std::string();
+    std::string middle = lowerCase(path.substr(3, folder.size()));
+    for (char& c : middle)
+        if (c == '\\') c = '/';
+    const std::string name = path.substr(3 + folder.size());
+    if (middle != folder || name.find_first_of("/\\") != std::string::npos) return std::string();
     return name;
+}
+
+// A font that Windows installs, by its file name without extension: its family and the language
+// it is made for, in fontconfig's terms.
+struct WindowsFont {
+    const char* stem;
+    const char* family;
+    const char* language;
+};
+
+// Only fonts whose language is known here are stood in for; any other name finds nothing, as
+// it would on a Windows without that font.
+const WindowsFont WINDOWS_FONTS[] = {
+    {"meiryo", "Meiryo", "ja"},
+    {"meiryob", "Meiryo", "ja"},
+    {"msgothic", "MS Gothic", "ja"},
+    {"msmincho", "MS Mincho", "ja"},
+    {"yugothm", "Yu Gothic", "ja"},
+    {"yugothb", "Yu Gothic", "ja"},
+    {"yugothl", "Yu Gothic", "ja"},
+    {"yumin", "Yu Mincho", "ja"},
+    {"simsun", "SimSun", "zh-cn"},
+    {"simhei", "SimHei", "zh-cn"},
+    {"msyh", "Microsoft YaHei", "zh-cn"},
+    {"msjh", "Microsoft JhengHei", "zh-tw"},
+    {"mingliu", "MingLiU", "zh-tw"},
+    {"malgun", "Malgun Gothic", "ko"},
+    {"gulim", "Gulim", "ko"},
+    {"batang", "Batang", "ko"},
+    {"arial", "Arial", "en"},
+    {"times", "Times New Roman", "en"},
+    {"cour", "Courier New", "en"},
+    {"verdana", "Verdana", "en"},
+    {"tahoma", "Tahoma", "en"},
+    {"segoeui", "Segoe UI", "en"},
+};
+
+const WindowsFont* knownWindowsFont(const std::string& file) {
+    std::string stem = lowerCase(file);
+    const std::size_t dot = stem.rfind('.');
+    if (dot != std::string::npos) stem.erase(dot);
+    for (const WindowsFont& font : WINDOWS_FONTS)
+        if (stem == font.stem) return &font;
+    return nullptr;
+}
+
+bool supportsLanguage(FcPattern* font, const char* language) {
+    FcLangSet* supported = nullptr;
+    return FcPatternGetLangSet(font, FC_LANG, 0, &supported) == FcResultMatch &&
+           FcLangSetHasLang(supported, reinterpret_cast<const FcChar8*>(language)) == FcLangEqual;
+}
+
+// The file of the installed font fontconfig finds best for the family and that covers the
+// language; empty when the best one does not cover it.
+std::string matchFontFile(const char* family, const char* language) {
+    if (!FcInit()) return std::string();
+    FcPattern* pattern = FcPatternCreate();
+    if (!pattern) return std::string();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+    FcLangSet* languages = FcLangSetCreate();
+    FcLangSetAdd(languages, reinterpret_cast<const FcChar8*>(language));
+    FcPatternAddLangSet(pattern, FC_LANG, languages);
+    FcLangSetDestroy(languages);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    std::string file;
+    if (match) {
+        FcChar8* name = nullptr;
+        if (supportsLanguage(match, language) &&
+            FcPatternGetString(match, FC_FILE, 0, &name) == FcResultMatch)
+            file = reinterpret_cast<const char*>(name);
+        FcPatternDestroy(match);
+    }
+    FcPatternDestroy(pattern);
+    return file;
 }
 
 } // namespace
@@ -140,18 +228,46 @@ bool screenSize(int& width, int& height) {
     return true;
 }
 
-bool enterFullScreenMode(int width, int height, int& modeWidth, int& modeHeight) {
-    // Changing the X display mode would move and resize every other program's windows, so the
-    // desktop's mode is the only one offered.
-    int screenWidth = 0, screenHeight = 0;
-    if (!screenSize(screenWidth, screenHeight)) return false;
-    if (width < 0 || height < 0 || screenWidth < width || screenHeight < height) return false;
-    modeWidth = screenWidth;
-    modeHeight = screenHeight;
+bool currentDisplayMode(DisplayMode& mode) {
+    Display* display = queryDisplay();
+    if (!display) return false;
+    const int screen = DefaultScreen(display);
+    mode.width = DisplayWidth(display, screen);
+    mode.height = DisplayHeight(display, screen);
+    mode.bitsPerPixel = DefaultDepth(display, screen);
+    mode.refreshRate = 0;
     return true;
 }
 
-void leaveFullScreenMode() {}
+bool displayModeAt(int index, DisplayMode& mode) {
+    // Changing the X display mode would move and resize every other program's windows, so the
+    // desktop's mode is the only one offered.
+    return index == 0 && currentDisplayMode(mode);
+}
+
+bool changeDisplayMode(const DisplayMode& mode) {
+    DisplayMode current;
+    return currentDisplayMode(current) && mode.width == current.width &&
+           mode.height == current.height && mode.bitsPerPixel == current.bitsPerPixel;
+}
+
+void restoreDisplayMode() {}
+
+void keepActiveWindowOnTop(bool) {}
+
+// The desktop's mode never changes here, so no other window is moved.
+void recordOtherWindows() {}
+void restoreOtherWindows() {}
+
+bool showMessageBox(const std::string&, const std::string&) {
+    return false;
+}
+
+KeyReading threadKeyState(int) {
+    // X keeps no per-client keyboard state in step with the events taken; a keymap query would
+    // read the keys of every program on the display.
+    return KeyReading::unknown;
+}
 
 std::string japaneseFontFamily() {
     if (!FcInit()) return std::string();
@@ -164,11 +280,8 @@ std::string japaneseFontFamily() {
     std::string family;
     if (match) {
         FcChar8* name = nullptr;
-        FcLangSet* supported = nullptr;
-        const bool japanese =
-            FcPatternGetLangSet(match, FC_LANG, 0, &supported) == FcResultMatch &&
-            FcLangSetHasLang(supported, reinterpret_cast<const FcChar8*>("ja")) == FcLangEqual;
-        if (japanese && FcPatternGetString(match, FC_FAMILY, 0, &name) == FcResultMatch)
+        if (supportsLanguage(match, "ja") &&
+            FcPatternGetString(match, FC_FAMILY, 0, &name) == FcResultMatch)
             family = reinterpret_cast<const char*>(name);
         FcPatternDestroy(match);
     }
@@ -178,32 +291,14 @@ std::string japaneseFontFamily() {
 
 std::string resolveFontPath(const std::string& path) {
     if (fileExists(path)) return path;
-    if (!isWindowsAbsolute(path) && (path.empty() || path[0] != '/')) return path;
-    if (!FcInit()) return path;
-    FcPattern* pattern = FcPatternCreate();
-    const std::string family = familyFromFontPath(path);
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-    FcLangSet* languages = FcLangSetCreate();
-    FcLangSetAdd(languages, reinterpret_cast<const FcChar8*>("ja"));
-    FcPatternAddLangSet(pattern, FC_LANG, languages);
-    FcLangSetDestroy(languages);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-    std::string resolved = path;
-    if (match) {
-        FcChar8* file = nullptr;
-        FcLangSet* supported = nullptr;
-        const bool japanese =
-            FcPatternGetLangSet(match, FC_LANG, 0, &supported) == FcResultMatch &&
-            FcLangSetHasLang(supported, reinterpret_cast<const FcChar8*>("ja")) == FcLangEqual;
-        if (japanese && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch)
-            resolved = reinterpret_cast<const char*>(file);
-        FcPatternDestroy(match);
-    }
-    FcPatternDestroy(pattern);
-    return resolved;
+    // A pipe or a device would block the font reader or feed it without end.
+    struct stat info {};
+    if (stat(path.c_str(), &info) == 0) return std::string();
+    const std::string file = windowsFontFile(path);
+    const WindowsFont* font = file.empty() ? nullptr : knownWindowsFont(file);
+    if (!font) return path;
+    const std::string installed = matchFontFile(font->family, font->language);
+    return fileExists(installed) ? installed : path;
 }
 
 } // namespace zt_platform

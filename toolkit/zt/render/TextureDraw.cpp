@@ -1,6 +1,7 @@
 #include <zt/render/TextureDraw.h>
 
 #include "MaterialState_internal.h"
+#include <zt/base/ErrorService.h>
 #include <zt/image/Image.h>
 #include <zt/image/Texture.h>
 #include <zt/scene/Model.h>
@@ -25,6 +26,9 @@ struct TextureRegistry {
     // does to its storage afterwards.
     std::vector<long long> bytes;
     long long memory = 0;
+    // Images GL refused as textures; each leaves when its storage changes or goes (the release
+    // hook), so that none is tried again every frame.
+    std::vector<const zt_Image*> refused;
 
     // Clears entry i and takes its texture out of the sum.
     void forget(std::size_t i) {
@@ -59,9 +63,44 @@ long long storageBytes(const zt_Image& image) {
     return 4LL * image.getBufWidth() * image.getBufHeight();
 }
 
-void sendWholeImage(const zt_Image& image) {
+// Whether GL can make a texture of the image's storage: within its largest side, and taken by
+// a proxy texture, which also weighs what the implementation can allocate.
+bool fitsTexture(const zt_Image& image) {
+    GLint maxSide = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
+    if (image.getBufWidth() > maxSide || image.getBufHeight() > maxSide) return false;
+    glTexImage2D(GL_PROXY_TEXTURE_2D, 0, GL_RGBA, image.getBufWidth(), image.getBufHeight(), 0,
+                 GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    GLint width = 0;
+    glGetTexLevelParameteriv(GL_PROXY_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    return width == image.getBufWidth();
+}
+
+// Sends the whole storage to the bound texture; false when GL did not take it (out of memory),
+// its errors then taken so that none is left pending.
+bool sendWholeImage(const zt_Image& image) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image.getBufWidth(), image.getBufHeight(), 0, GL_RGBA,
                  GL_UNSIGNED_BYTE, image.getBufPointer());
+    GLint width = 0;
+    GLint height = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+    if (width == image.getBufWidth() && height == image.getBufHeight()) return true;
+    // GL keeps one flag per kind of error; a few calls take them all.
+    for (int i = 0; i < 8 && glGetError() != GL_NO_ERROR; ++i) {
+    }
+    return false;
+}
+
+bool refuse(const zt_Image& image, int code) {
+    registry().refused.push_back(&image);
+    return reportError("zt_TextureDraw", "uploadTexture", code,
+                       code == 1 ? "Texture Too Large Error." : "Texture Upload Error.");
+}
+
+void forgetRefusal(const zt_Image& image) {
+    std::vector<const zt_Image*>& refused = registry().refused;
+    refused.erase(std::remove(refused.begin(), refused.end(), &image), refused.end());
 }
 
 // Sends the changed rectangle (logical pixels, y from the top), clipped to the picture.
@@ -104,14 +143,17 @@ void zt_TextureDraw::drawTexture(zt_Model& model, bool lighting) {
     zt_applyMaterial(chosen ? *chosen : *model.getInheritedMaterial(), lighting);
 
     const zt_Image& image = *texture->getImage();
-    if (!glIsTexture(image.getTexName()))
-        uploadTexture(*texture);
-    else if (image.getUpdate())
-        updateTexture(*texture);
-    bindTexture(*texture);
-    model.onTextureBind(image.getTexName());
-
-    if (const auto* rect = dynamic_cast<const zt_RectTexture*>(texture)) drawRectTexture(*rect);
+    // A refused image draws nothing rather than a quad in the material's colour.
+    bool ready = !isRefused(image);
+    if (ready && !glIsTexture(image.getTexName()))
+        ready = uploadTexture(*texture);
+    else if (ready && image.getUpdate())
+        ready = updateTexture(*texture);
+    if (ready) {
+        bindTexture(*texture);
+        model.onTextureBind(image.getTexName());
+        if (const auto* rect = dynamic_cast<const zt_RectTexture*>(texture)) drawRectTexture(*rect);
+    }
 
     if (lighting)
         glEnable(GL_LIGHTING);
@@ -134,8 +176,9 @@ void zt_TextureDraw::bindTexture(const zt_Texture& texture) {
     lastBound = name;
 }
 
-void zt_TextureDraw::uploadTexture(zt_Texture& texture) {
+bool zt_TextureDraw::uploadTexture(zt_Texture& texture) {
     zt_Image& image = *texture.getImage();
+    if (!fitsTexture(image)) return refuse(image, 1);
     GLuint name = 0;
     glGenTextures(1, &name);
     glBindTexture(GL_TEXTURE_2D, name);
@@ -146,7 +189,12 @@ void zt_TextureDraw::uploadTexture(zt_Texture& texture) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     }
-    sendWholeImage(image);
+    // What was bound here is no longer what the cache remembers.
+    lastBound = 0;
+    if (!sendWholeImage(image)) {
+        glDeleteTextures(1, &name);
+        return refuse(image, 2);
+    }
     image.setTexName(name);
     image.setUpdate(false);
     TextureRegistry& r = registry();
@@ -158,11 +206,10 @@ void zt_TextureDraw::uploadTexture(zt_Texture& texture) {
     r.owners.push_back(&image);
     r.bytes.push_back(storageBytes(image));
     r.memory += storageBytes(image);
-    // What was bound here is no longer what the cache remembers.
-    lastBound = 0;
+    return true;
 }
 
-void zt_TextureDraw::updateTexture(zt_Texture& texture) {
+bool zt_TextureDraw::updateTexture(zt_Texture& texture) {
     zt_Image& image = *texture.getImage();
     glBindTexture(GL_TEXTURE_2D, image.getTexName());
     lastBound = 0;
@@ -178,7 +225,12 @@ void zt_TextureDraw::updateTexture(zt_Texture& texture) {
         else
             sendArea(image, area);
     } else {
-        sendWholeImage(image);
+        const bool fits = fitsTexture(image);
+        glBindTexture(GL_TEXTURE_2D, image.getTexName());
+        if (!fits || !sendWholeImage(image)) {
+            releaseImageTexture(image);
+            return refuse(image, fits ? 2 : 1);
+        }
         TextureRegistry& r = registry();
         const std::size_t i = r.find(image.getTexName());
         if (i < r.names.size()) {
@@ -187,6 +239,7 @@ void zt_TextureDraw::updateTexture(zt_Texture& texture) {
         }
     }
     image.setUpdate(false);
+    return true;
 }
 
 void zt_TextureDraw::drawRectTexture(const zt_RectTexture& rect) {
@@ -222,6 +275,8 @@ void zt_TextureDraw::drawRectTexture(const zt_RectTexture& rect) {
 }
 
 void zt_TextureDraw::releaseImageTexture(zt_Image& image) {
+    // Its storage changes or goes: a refused image may fit now, and must not be remembered.
+    forgetRefusal(image);
     const unsigned int name = image.getTexName();
     if (name == 0) return;
     TextureRegistry& r = registry();
@@ -236,6 +291,7 @@ void zt_TextureDraw::releaseImageTexture(zt_Image& image) {
 
 void zt_TextureDraw::releaseAllTextures() {
     TextureRegistry& r = registry();
+    r.refused.clear();
     if (r.names.empty()) return;
     glDeleteTextures(static_cast<GLsizei>(r.names.size()), r.names.data());
     for (zt_Image* owner : r.owners) {
@@ -255,4 +311,17 @@ int zt_TextureDraw::getTextureMemory() {
 
 int zt_TextureDraw::getRegistrySize() {
     return static_cast<int>(registry().names.size());
+}
+
+bool zt_TextureDraw::isRefused(const zt_Image& image) {
+    const std::vector<const zt_Image*>& refused = registry().refused;
+    return std::find(refused.begin(), refused.end(), &image) != refused.end();
+}
+
+int zt_TextureDraw::adoptTextureLimit() {
+    GLint side = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &side);
+    if (side <= 0) return 0;
+    zt_Image::setMaxTextureSide(side);
+    return side;
 }

@@ -17,6 +17,10 @@ public:
     zt_TextureDraw& operator=(const zt_TextureDraw&) = delete;
 
     // Draws one texture model with its matrix current; GL_LIGHTING is left as lighting says.
+    // An image GL cannot take as a texture is reported once, class "zt_TextureDraw", method
+    // "uploadTexture" (code 1, "Texture Too Large Error.": beyond the GL's largest texture;
+    // code 2, "Texture Upload Error.": GL refused the pixels), and is not drawn until its
+    // storage changes or every texture is released.
     void drawTexture(zt_Model& model, bool lighting);
     // Forgets the texture bound last; the engine calls it at the start of every frame.
     void resetBindCache() { lastBound = 0; }
@@ -38,11 +42,18 @@ public:
     static int getTextureMemory();
     // Registry entries, deleted ones (name 0) included, in creation order.
     static int getRegistrySize();
+    // Whether the image was refused as a texture and is not drawn.
+    static bool isRefused(const zt_Image& image);
+    // Makes the current GL context's largest texture side the limit of the picture readers
+    // (zt_Image::setMaxTextureSide), so that pictures read from now on that it could not hold
+    // are refused as they are read; the side, or 0 when no context answers.
+    static int adoptTextureLimit();
 
 private:
     void bindTexture(const zt_Texture& texture);
-    void uploadTexture(zt_Texture& texture);
-    void updateTexture(zt_Texture& texture);
+    // False, reported, the image refused, when GL cannot take it.
+    bool uploadTexture(zt_Texture& texture);
+    bool updateTexture(zt_Texture& texture);
     void drawRectTexture(const zt_RectTexture& rect);
 
     bool arrayMode = false;

@@ -11,6 +11,7 @@
 using zt_AttributeKey = std::variant<int, std::string>;
 using zt_AttributeValue = std::variant<int, double, std::string>;
 
+// The keyed table itself: at most one value under each key.
 class zt_AttributeTable {
 public:
     // Stores value under key, replacing whatever was there, of any kind.

@@ -22,6 +22,7 @@ protected:
     zt_IndexFaceSet faceSet;
 };
 
+// A cubic model whose mesh is a sphere.
 class ztut_SphereModel : public ztut_CubicModel {
 public:
     ztut_SphereModel() = default;
@@ -32,6 +33,7 @@ public:
     bool setSphere(int division, double radius);
 };
 
+// A cubic model whose mesh is a box, with the contact box that keeps a moving sphere out of it.
 class ztut_BlockModel : public ztut_CubicModel {
 public:
     ztut_BlockModel() = default;

@@ -1,0 +1,6 @@
+#pragma once
+// The error service's windows: an alert box for the alert modes and the "ZT Error Window" list
+// for the browser modes.
+
+// Installs both as the error service's sinks. The first zt_Window made in a process calls it.
+void installWindowReportSinks();

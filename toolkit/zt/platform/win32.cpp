@@ -1,0 +1,561 @@
+// Win32 implementation of the platform layer. Text crosses to and from the system as UTF-16
+// (the W calls), so that paths and names outside the ANSI code page survive.
+#include <zt/platform/Platform.h>
+
+#include <zt/platform/FontFile.h>
+
+#include <windows.h>
+
+// The multimedia timer's header needs the types of windows.h before it.
+#include <mmsystem.h>
+
+#include <fcntl.h>
+#include <io.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <cwctype>
+#include <vector>
+
+namespace zt_platform {
+
+namespace {
+
+// ---- text ------------------------------------------------------------------------
+
+// UTF-8 to UTF-16; false for bytes that are not UTF-8 and for an embedded NUL, which would cut
+// the name the system sees short of the one asked for.
+bool toWide(const std::string& text, std::wstring& wide) {
+    wide.clear();
+    if (text.empty()) return true;
+    if (text.find('\0') != std::string::npos || text.size() > 0x7FFFFFFF) return false;
+    const int length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(),
+                                           int(text.size()), nullptr, 0);
+    if (length <= 0) return false;
+    wide.resize(std::size_t(length));
+    return MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), int(text.size()),
+                               &wide[0], length) == length;
+}
+
+// UTF-16 to UTF-8; empty for a name with an unpaired surrogate, which has no UTF-8 form that
+// would lead back to it.
+std::string toUtf8(const wchar_t* text, std::size_t count) {
+    if (count == 0 || count > 0x7FFFFFFF) return {};
+    const int length = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text, int(count), nullptr,
+                                           0, nullptr, nullptr);
+    if (length <= 0) return {};
+    std::string utf8(std::size_t(length), '\0');
+    if (WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text, int(count), &utf8[0], length,
+                            nullptr, nullptr) != length)
+        return {};
+    return utf8;
+}
+
+std::string toUtf8(const std::wstring& text) {
+    return toUtf8(text.data(), text.size());
+}
+
+bool isSeparator(char c) {
+    return c == '\\' || c == '/';
+}
+
+// "C:\...", "\\server\share\..." and "\..." (the current drive's root).
+bool isAbsolute(const std::string& path) {
+    if (!path.empty() && isSeparator(path[0])) return true;
+    return path.size() > 2 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':' &&
+           isSeparator(path[2]);
+}
+
+// Paths into the system's device namespace name pipes, volumes, drives and ports, not files:
+// "\\.\..." always, "\\?\..." unless it is the long form of a drive or network path.
+bool isDevicePath(const std::string& path) {
+    if (path.size() < 4 || !isSeparator(path[0]) || !isSeparator(path[1]) || !isSeparator(path[3]))
+        return false;
+    if (path[2] == '.') return true;
+    if (path[2] != '?') return false;
+    const std::string rest = path.substr(4);
+    const bool drive = rest.size() > 2 && std::isalpha(static_cast<unsigned char>(rest[0])) &&
+                       rest[1] == ':' && isSeparator(rest[2]);
+    const bool network =
+        rest.size() > 4 && std::toupper(static_cast<unsigned char>(rest[0])) == 'U' &&
+        std::toupper(static_cast<unsigned char>(rest[1])) == 'N' &&
+        std::toupper(static_cast<unsigned char>(rest[2])) == 'C' && isSeparator(rest[3]);
+    return !drive && !network;
+}
+
+// ---- timer and files -------------------------------------------------------------
+
+// Timer periods raised and not yet restored, so that an unbalanced end restores nothing.
+int timerPeriods = 0;
+
+// A handle on the regular file at `path`, or INVALID_HANDLE_VALUE. Opening never waits: a pipe
+// with no free instance fails at once, and the type is checked on the open handle itself, so a
+// swap between check and open cannot slip a pipe or a device through.
+HANDLE openRegular(const std::string& path, DWORD access) {
+    std::wstring wide;
+    if (path.empty() || isDevicePath(path) || !toWide(path, wide)) return INVALID_HANDLE_VALUE;
+    HANDLE file =
+        CreateFileW(wide.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return file;
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (GetFileType(file) != FILE_TYPE_DISK || !GetFileInformationByHandle(file, &info) ||
+        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        CloseHandle(file);
+        return INVALID_HANDLE_VALUE;
+    }
+    return file;
+}
+
+// The folder Windows is installed in, from %WINDIR% as the system sets it.
+std::string windowsFolder() {
+    std::vector<wchar_t> buffer(MAX_PATH);
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        const DWORD length =
+            GetEnvironmentVariableW(L"WINDIR", buffer.data(), DWORD(buffer.size()));
+        if (length == 0) break;
+        if (length < buffer.size()) return toUtf8(buffer.data(), length);
+        buffer.resize(length);
+    }
+    const UINT length = GetWindowsDirectoryW(buffer.data(), UINT(buffer.size()));
+    if (length == 0 || length >= buffer.size()) return {};
+    return toUtf8(buffer.data(), length);
+}
+
+// ---- full screen -----------------------------------------------------------------
+
+// How many other windows are remembered, as the first ones found.
+const std::size_t ZT_MAX_RECORDED_WINDOWS = 128;
+
+struct RecordedWindow {
+    HWND window;
+    WINDOWPLACEMENT placement;
+};
+
+struct FullScreenState {
+    bool modeChanged = false;
+    HWND onTop = nullptr;
+    HWND excluded = nullptr;
+    std::vector<RecordedWindow> recorded;
+};
+
+FullScreenState& fullScreenState() {
+    static FullScreenState state;
+    return state;
+}
+
+bool isOtherTitledWindow(HWND window) {
+    if (window == fullScreenState().excluded || !IsWindowVisible(window) ||
+        GetWindow(window, GW_OWNER))
+        return false;
+    // GetWindowText reads another program's title without sending it a message, so a program
+    // that does not answer cannot hold this one up.
+    wchar_t title[2] = {};
+    if (GetWindowTextW(window, title, 2) <= 0) return false;
+    // The desktop's own window stays where it is.
+    wchar_t className[256] = {};
+    return !(GetClassNameW(window, className, 256) > 0 && std::wcscmp(className, L"Progman") == 0);
+}
+
+BOOL CALLBACK recordWindow(HWND window, LPARAM) {
+    std::vector<RecordedWindow>& recorded = fullScreenState().recorded;
+    if (recorded.size() >= ZT_MAX_RECORDED_WINDOWS) return FALSE;
+    if (!isOtherTitledWindow(window)) return TRUE;
+    RecordedWindow entry{window, {}};
+    entry.placement.length = sizeof(WINDOWPLACEMENT);
+    if (GetWindowPlacement(window, &entry.placement)) recorded.push_back(entry);
+    return TRUE;
+}
+
+BOOL CALLBACK restoreWindow(HWND window, LPARAM) {
+    for (const RecordedWindow& entry : fullScreenState().recorded) {
+        // Placing a window means waiting for its program, which a hung one never answers.
+        if (entry.window != window || IsHungAppWindow(window)) continue;
+        // A mode change moves windows but leaves them normal, minimised or maximised; shown as
+        // they are, none takes the focus from the window the player is in.
+        WINDOWPLACEMENT placement = entry.placement;
+        placement.showCmd = SW_SHOWNA;
+        SetWindowPlacement(window, &placement);
+    }
+    return TRUE;
+}
+
+void setTopmost(HWND window, bool on) {
+    SetWindowPos(window, on ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+}
+
+DisplayMode fromDeviceMode(const DEVMODEW& device) {
+    DisplayMode mode;
+    mode.width = int(device.dmPelsWidth);
+    mode.height = int(device.dmPelsHeight);
+    mode.bitsPerPixel = int(device.dmBitsPerPel);
+    // 0 and 1 stand for the display hardware's default rate.
+    mode.refreshRate = device.dmDisplayFrequency > 1 ? int(device.dmDisplayFrequency) : 0;
+    return mode;
+}
+
+// ---- keyboard --------------------------------------------------------------------
+
+// The virtual key behind an FLTK key value, for the keys the toolkit reads: character keys by
+// FLTK's own naming of the US key positions, the named keys, and Escape. 0 for any other.
+int virtualKey(int fltkKey) {
+    if (fltkKey >= 'a' && fltkKey <= 'z') return fltkKey - 'a' + 'A';
+    if (fltkKey >= '0' && fltkKey <= '9') return fltkKey;
+    if (fltkKey >= 0xffbe && fltkKey <= 0xffc9) return VK_F1 + (fltkKey - 0xffbe);
+    static const struct {
+        int fltk, vk;
+    } keys[] = {
+        {' ', VK_SPACE},       {';', VK_OEM_1},      {'=', VK_OEM_PLUS},  {',', VK_OEM_COMMA},
+        {'-', VK_OEM_MINUS},   {'.', VK_OEM_PERIOD}, {'/', VK_OEM_2},     {'`', VK_OEM_3},
+        {'[', VK_OEM_4},       {'\\', VK_OEM_5},     {']', VK_OEM_6},     {'\'', VK_OEM_7},
+        {0xff08, VK_BACK},     {0xff09, VK_TAB},     {0xff0d, VK_RETURN}, {0xff1b, VK_ESCAPE},
+        {0xff50, VK_HOME},     {0xff51, VK_LEFT},    {0xff52, VK_UP},     {0xff53, VK_RIGHT},
+        {0xff54, VK_DOWN},     {0xff55, VK_PRIOR},   {0xff56, VK_NEXT},   {0xff57, VK_END},
+        {0xff63, VK_INSERT},   {0xffe1, VK_LSHIFT},  {0xffe2, VK_RSHIFT}, {0xffe3, VK_LCONTROL},
+        {0xffe4, VK_RCONTROL}, {0xffe5, VK_CAPITAL}, {0xffe9, VK_LMENU},  {0xffea, VK_RMENU},
+        {0xffff, VK_DELETE},
+    };
+    for (const auto& key : keys)
+        if (key.fltk == fltkKey) return key.vk;
+    return 0;
+}
+
+// ---- fonts -----------------------------------------------------------------------
+
+// Japanese fonts that come with Windows, best first: the stand-ins for one that is missing.
+const char* const ZT_WINDOWS_JAPANESE_FONTS[] = {"meiryo.ttc", "YuGothM.ttc", "YuGothR.ttc",
+                                                 "msgothic.ttc"};
+// The file names, without extension, of the Japanese fonts Windows has shipped; another missing
+// font is not stood in for by a Japanese one.
+const char* const ZT_WINDOWS_JAPANESE_STEMS[] = {"meiryo",  "meiryob", "msgothic", "msmincho",
+                                                 "yugothm", "yugothb", "yugothl",  "yugothr",
+                                                 "yumin",   "yuminl",  "yumindb"};
+// A Fonts folder is searched this far for any other Japanese font.
+const std::size_t ZT_MAX_FONT_FOLDER_ENTRIES = 4096;
+// Families named by FLTK's font calls must be plain ASCII: FLTK passes them on as ANSI text.
+const wchar_t* const ZT_JAPANESE_FAMILIES[] = {L"Meiryo UI", L"Meiryo", L"Yu Gothic UI",
+                                               L"MS UI Gothic", L"MS Gothic"};
+const std::size_t ZT_MAX_FONT_FAMILIES = 4096;
+
+bool isFontFileName(const std::wstring& name) {
+    const std::size_t dot = name.rfind(L'.');
+    if (dot == std::wstring::npos) return false;
+    std::wstring extension = name.substr(dot + 1);
+    for (wchar_t& c : extension)
+        c = wchar_t(std::towlower(c));
+    return extension == L"ttf" || extension == L"ttc" || extension == L"otf";
+}
+
+// The font files of `folder` (with its trailing separator), sorted for a choice that does not
+// depend on the order the file system lists them in.
+std::vector<std::string> fontFilesIn(const std::string& folder) {
+    std::vector<std::string> files;
+    std::wstring pattern;
+    if (!toWide(folder + "*", pattern)) return files;
+    WIN32_FIND_DATAW found{};
+    HANDLE search = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found,
+                                     FindExSearchNameMatch, nullptr, 0);
+    if (search == INVALID_HANDLE_VALUE) return files;
+    std::size_t seen = 0;
+    do {
+        const std::wstring name = found.cFileName;
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && isFontFileName(name)) {
+            const std::string utf8 = toUtf8(name);
+            if (!utf8.empty()) files.push_back(folder + utf8);
+        }
+    } while (++seen < ZT_MAX_FONT_FOLDER_ENTRIES && FindNextFileW(search, &found));
+    FindClose(search);
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+int CALLBACK collectFamily(const LOGFONTW* font, const TEXTMETRICW*, DWORD, LPARAM names) {
+    auto* families = reinterpret_cast<std::vector<std::wstring>*>(names);
+    families->push_back(font->lfFaceName);
+    return families->size() < ZT_MAX_FONT_FAMILIES;
+}
+
+// The families of installed fonts with Japanese glyphs, named `face` or all when it is empty.
+std::vector<std::wstring> japaneseFamilies(const wchar_t* face) {
+    std::vector<std::wstring> families;
+    HDC screen = GetDC(nullptr);
+    if (!screen) return families;
+    LOGFONTW query{};
+    query.lfCharSet = SHIFTJIS_CHARSET;
+    wcsncpy(query.lfFaceName, face, LF_FACESIZE - 1);
+    EnumFontFamiliesExW(screen, &query, collectFamily, reinterpret_cast<LPARAM>(&families), 0);
+    ReleaseDC(nullptr, screen);
+    return families;
+}
+
+// The file name of a path into a Windows Fonts folder ("X:\\Windows\\Fonts\\name", either
+// separator, any case); empty for any other path.
+std::string windowsFontName(const std::string& path) {
+    const std::string folder = "\\windows\\fonts\\";
+    if (path.size() <= 2 + folder.size() || !isAbsolute(path) || path[1] != ':') return {};
+    for (std::size_t i = 0; i < folder.size(); ++i) {
+        const char c = path[2 + i];
+        if (folder[i] == '\\' ? !isSeparator(c)
+                              : std::tolower(static_cast<unsigned char>(c)) != folder[i])
+            return {};
+    }
+    const std::string name = path.substr(2 + folder.size());
+    return name.find_first_of("\\/") == std::string::npos ? name : std::string();
+}
+
+bool isJapaneseWindowsFont(const std::string& file) {
+    std::string stem = file.substr(0, file.rfind('.'));
+    for (char& c : stem)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* known : ZT_WINDOWS_JAPANESE_STEMS)
+        if (stem == known) return true;
+    return false;
+}
+
+// Whether anything at all, a file or not, is found at `path`.
+bool namesSomething(const std::string& path) {
+    std::wstring wide;
+    if (isDevicePath(path)) return true;
+    return !path.empty() && toWide(path, wide) &&
+           GetFileAttributesW(wide.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// A Japanese font of the Fonts folder `fonts` (with its trailing separator): one that comes with
+// Windows, else the first other one; empty when there is none.
+std::string japaneseFontIn(const std::string& fonts) {
+    if (fonts.empty()) return {};
+    for (const char* known : ZT_WINDOWS_JAPANESE_FONTS)
+        if (isJapaneseFontFile(fonts + known)) return fonts + known;
+    for (const std::string& file : fontFilesIn(fonts))
+        if (isJapaneseFontFile(file)) return file;
+    return {};
+}
+
+bool isPlainAsciiName(const std::wstring& name) {
+    return !name.empty() &&
+           std::all_of(name.begin(), name.end(), [](wchar_t c) { return c >= 0x20 && c < 0x7f; });
+}
+
+} // namespace
+
+// ---- time ------------------------------------------------------------------------
+
+uint32_t clockMilliseconds() {
+    return timeGetTime();
+}
+
+void sleepOneMillisecond() {
+    Sleep(1);
+}
+
+void sleepUntilMillisecond(uint32_t deadline) {
+    // In 1 ms steps: with the timer resolution raised each takes about 1 ms, and a longer Sleep
+    // may overshoot by a whole timer period.
+    while (int32_t(deadline - timeGetTime()) > 0)
+        Sleep(1);
+}
+
+void beginTimerPeriod() {
+    if (timeBeginPeriod(1) == TIMERR_NOERROR) ++timerPeriods;
+}
+
+void endTimerPeriod() {
+    if (timerPeriods == 0) return;
+    --timerPeriods;
+    timeEndPeriod(1);
+}
+
+// ---- files and folders -----------------------------------------------------------
+
+std::string programPath() {
+    // Paths can be longer than MAX_PATH; the system's limit is 32767 characters.
+    std::vector<wchar_t> buffer(MAX_PATH);
+    for (;;) {
+        const DWORD length = GetModuleFileNameW(nullptr, buffer.data(), DWORD(buffer.size()));
+        if (length == 0) return {};
+        if (length < buffer.size()) return toUtf8(buffer.data(), length);
+        if (buffer.size() > 32767) return {};
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+std::string programFolder() {
+    const std::string path = programPath();
+    const std::size_t separator = path.find_last_of("\\/");
+    if (separator == std::string::npos) return {};
+    std::string folder = path.substr(0, separator);
+    // "C:" alone names the drive's current folder, not its root.
+    if (!folder.empty() && folder.back() == ':') folder += '\\';
+    return folder;
+}
+
+bool setCurrentFolder(const std::string& folder) {
+    std::wstring wide;
+    return !folder.empty() && toWide(folder, wide) && SetCurrentDirectoryW(wide.c_str());
+}
+
+std::string nativePath(const std::string& path) {
+    // Windows takes both separators as they are.
+    return path;
+}
+
+bool fileExists(const std::string& path) {
+    HANDLE file = openRegular(path, FILE_READ_ATTRIBUTES);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    CloseHandle(file);
+    return true;
+}
+
+std::FILE* openRegularFile(const std::string& path) {
+    HANDLE file = openRegular(path, GENERIC_READ);
+    if (file == INVALID_HANDLE_VALUE) return nullptr;
+    const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_RDONLY | _O_BINARY);
+    if (descriptor < 0) {
+        CloseHandle(file);
+        return nullptr;
+    }
+    // From here the descriptor owns the handle.
+    std::FILE* stream = _fdopen(descriptor, "rb");
+    if (!stream) _close(descriptor);
+    return stream;
+}
+
+// ---- display ---------------------------------------------------------------------
+
+bool cursorPosition(int& x, int& y) {
+    POINT point{};
+    if (!GetCursorPos(&point)) return false;
+    x = point.x;
+    y = point.y;
+    return true;
+}
+
+bool screenSize(int& width, int& height) {
+    const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+    if (w <= 0 || h <= 0) return false;
+    width = w;
+    height = h;
+    return true;
+}
+
+// ---- display modes and full screen -----------------------------------------------
+
+bool currentDisplayMode(DisplayMode& mode) {
+    HDC screen = GetDC(nullptr);
+    if (!screen) return false;
+    DisplayMode now;
+    now.width = GetDeviceCaps(screen, HORZRES);
+    now.height = GetDeviceCaps(screen, VERTRES);
+    now.bitsPerPixel = GetDeviceCaps(screen, BITSPIXEL) * GetDeviceCaps(screen, PLANES);
+    const int rate = GetDeviceCaps(screen, VREFRESH);
+    now.refreshRate = rate > 1 ? rate : 0;
+    ReleaseDC(nullptr, screen);
+    if (now.width <= 0 || now.height <= 0) return false;
+    mode = now;
+    return true;
+}
+
+bool displayModeAt(int index, DisplayMode& mode) {
+    if (index < 0) return false;
+    DEVMODEW device{};
+    device.dmSize = sizeof(device);
+    if (!EnumDisplaySettingsW(nullptr, DWORD(index), &device)) return false;
+    mode = fromDeviceMode(device);
+    return true;
+}
+
+bool changeDisplayMode(const DisplayMode& mode) {
+    if (mode.width <= 0 || mode.height <= 0 || mode.bitsPerPixel <= 0 || mode.refreshRate < 0)
+        return false;
+    DEVMODEW device{};
+    device.dmSize = sizeof(device);
+    device.dmBitsPerPel = DWORD(mode.bitsPerPixel);
+    device.dmPelsWidth = DWORD(mode.width);
+    device.dmPelsHeight = DWORD(mode.height);
+    device.dmFields = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT;
+    // A mode without a named rate is asked for without one, at the display's own rate.
+    if (mode.refreshRate > 0) {
+        device.dmDisplayFrequency = DWORD(mode.refreshRate);
+        device.dmFields |= DM_DISPLAYFREQUENCY;
+    }
+    if (ChangeDisplaySettingsW(&device, CDS_FULLSCREEN) != DISP_CHANGE_SUCCESSFUL) return false;
+    fullScreenState().modeChanged = true;
+    return true;
+}
+
+void restoreDisplayMode() {
+    // Only a change of this program's is undone: the registry's mode is not always the one the
+    // desktop was in before.
+    FullScreenState& state = fullScreenState();
+    if (!state.modeChanged) return;
+    ChangeDisplaySettingsW(nullptr, 0);
+    state.modeChanged = false;
+}
+
+void keepActiveWindowOnTop(bool on) {
+    FullScreenState& state = fullScreenState();
+    // The window kept on top is remembered: when it is let go the focus may be elsewhere.
+    HWND next = on ? GetActiveWindow() : nullptr;
+    if (state.onTop && state.onTop != next && IsWindow(state.onTop)) setTopmost(state.onTop, false);
+    state.onTop = next;
+    if (next) setTopmost(next, true);
+}
+
+void recordOtherWindows() {
+    FullScreenState& state = fullScreenState();
+    state.recorded.clear();
+    // The window going full screen is placed by the switcher itself.
+    state.excluded = GetActiveWindow();
+    EnumWindows(recordWindow, 0);
+}
+
+void restoreOtherWindows() {
+    EnumWindows(restoreWindow, 0);
+}
+
+bool showMessageBox(const std::string& caption, const std::string& text) {
+    std::wstring wideCaption, wideText;
+    if (!toWide(caption, wideCaption) || !toWide(text, wideText)) return false;
+    MessageBoxW(GetActiveWindow(), wideText.c_str(), wideCaption.c_str(), MB_OK);
+    return true;
+}
+
+// ---- keyboard --------------------------------------------------------------------
+
+KeyReading threadKeyState(int fltkKey) {
+    const int key = virtualKey(fltkKey);
+    if (key == 0) return KeyReading::unknown;
+    // The high bit is the key's state; the low one, for lock keys, their toggle.
+    return (GetKeyState(key) & 0x8000) ? KeyReading::down : KeyReading::up;
+}
+
+// ---- fonts -----------------------------------------------------------------------
+
+std::string resolveFontPath(const std::string& path) {
+    const std::string name = windowsFontName(path);
+    if (name.empty()) {
+        if (fileExists(path)) return path;
+        // A folder, a pipe or a device would block the font reader or feed it without end.
+        return namesSomething(path) ? std::string() : path;
+    }
+    // A path into a Windows Fonts folder means this system's own, which is not always on C:.
+    const std::string windows = windowsFolder();
+    if (windows.empty()) return {};
+    const std::string fonts = windows + (isSeparator(windows.back()) ? "" : "\\") + "Fonts\\";
+    if (fileExists(fonts + name)) return fonts + name;
+    if (namesSomething(fonts + name) || !isJapaneseWindowsFont(name)) return {};
+    return japaneseFontIn(fonts);
+}
+
+std::string japaneseFontFamily() {
+    for (const wchar_t* family : ZT_JAPANESE_FAMILIES)
+        if (!japaneseFamilies(family).empty()) return toUtf8(std::wstring(family));
+    // Vertical-writing variants, named with a leading @, turn every glyph on its side.
+    for (const std::wstring& family : japaneseFamilies(L""))
+        if (isPlainAsciiName(family) && family[0] != L'@') return toUtf8(family);
+    return {};
+}
+
+} // namespace zt_platform

@@ -1,0 +1,79 @@
+#pragma once
+// PNG pictures and RIFF WAVE sounds built from code, for the programs that make files rather
+// than read them: the game's asset generator, the test fixtures, the fuzz seeds and the
+// benchmarks. The WAV pieces are public so that a test can build a broken file on purpose.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace zt_fixture {
+
+using Bytes = std::vector<uint8_t>;
+
+// Writes the bytes to `path`, replacing the file; false when it cannot be written whole.
+bool writeFile(const std::string& path, const Bytes& bytes);
+
+// ---- PNG ----------------------------------------------------------------------------------
+
+// Colour types as a PNG file stores them (libpng's PNG_COLOR_TYPE_* have the same values).
+enum PngColorType : int {
+    PNG_TYPE_GREY = 0,
+    PNG_TYPE_RGB = 2,
+    PNG_TYPE_PALETTE = 3,
+    PNG_TYPE_GREY_ALPHA = 4,
+    PNG_TYPE_RGBA = 6,
+};
+
+struct PngColor {
+    uint8_t red, green, blue;
+};
+
+// Everything a PNG file says about its picture, with the pixel rows already packed.
+struct PngPicture {
+    int width = 0;
+    int height = 0;
+    int colorType = PNG_TYPE_RGBA;
+    int bitDepth = 8; // 1, 2, 4, 8 or 16 bits a sample, as the colour type allows
+    bool interlaced = false;
+    std::vector<PngColor> palette;
+    Bytes transparency;         // tRNS: one alpha a palette entry
+    bool allowBadIndex = false; // lets palette indices beyond the palette through unchecked
+    std::vector<Bytes> rows;    // top row first, packed as PNG packs them, 16-bit big-endian
+};
+
+using Rgba = std::array<uint8_t, 4>;
+
+// An 8-bit RGBA picture whose pixel at (x, y), y from the top, is pixel(x, y).
+PngPicture rgbaPicture(int width, int height, const std::function<Rgba(int x, int y)>& pixel);
+// A picture of any colour type and depth; samples(x, y) gives the pixel's channels in PNG's
+// order, each within the bit depth (palette index, grey, grey and alpha, RGB or RGBA).
+PngPicture samplePicture(int width, int height, int colorType, int bitDepth,
+                         const std::function<std::vector<int>(int x, int y)>& samples);
+
+// The PNG file's bytes; empty when libpng refuses the picture.
+Bytes encodePng(const PngPicture& picture);
+// The same, written to `path`; false when it cannot be encoded or written.
+bool writePng(const std::string& path, const PngPicture& picture);
+
+// ---- WAV ----------------------------------------------------------------------------------
+
+// Little-endian pieces of a RIFF file.
+void appendU16(Bytes& out, uint32_t value);
+void appendU32(Bytes& out, uint32_t value);
+void appendTag(Bytes& out, const char* tag);
+// One chunk: tag, size field, body and, for an odd body, the pad byte. `sizeField` < 0 writes
+// the body's true size.
+void appendChunk(Bytes& out, const char* tag, const Bytes& body, long long sizeField = -1);
+// A "fmt " chunk body with the PCM fields and `extraBytes` zero bytes after them.
+Bytes formatBody(int formatTag, int channels, int rate, int bits, int extraBytes = 0);
+// "RIFF" size "WAVE" followed by the given chunks.
+Bytes riffFile(const Bytes& chunks);
+// A plain PCM WAV file holding `data` (interleaved samples of `bits` bits).
+Bytes pcmWav(int channels, int rate, int bits, const Bytes& data);
+// 16-bit samples from values in -1 ... 1, clamped.
+Bytes pcm16(const std::vector<float>& samples);
+
+} // namespace zt_fixture
