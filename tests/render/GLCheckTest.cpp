@@ -32,7 +32,7 @@ const char* const GAME_FONT = "C:/WINDOWS/Fonts/Meiryo.ttc";
 class GLReports : public testing::Test {
 protected:
     void SetUp() override {
-        if (!RenderWindow::haveDisplay()) GTEST_SKIP() << "no display";
+        ZT_NEED_DISPLAY();
         setReportMode(REPORT_STDERR_QUEUED);
         clearReports();
     }

@@ -80,7 +80,7 @@ bool drawBare(BareWindow& gl, Fl_Window& top) {
 class ManyModels : public testing::Test {
 protected:
     void SetUp() override {
-        if (!RenderWindow::haveDisplay()) GTEST_SKIP() << "no display";
+        ZT_NEED_DISPLAY();
         initPresetMaterials();
         mesh.generateBlock(8.0, 8.0, 8.0);
         for (int i = 0; i < COLUMNS * ROWS; ++i) {
