@@ -89,23 +89,6 @@ protected:
         return zt_game_test::waitForWindow(GAME_WINDOW_NAME, 10);
     }
 
-    // Closes the next alert box with Return; its caption, empty when none came in `seconds`.
-    std::string closeNextAlert(double seconds) {
-        const auto giveUp = Clock::now() + std::chrono::duration<double>(seconds);
-        do {
-            for (const zt_game_test::XWindow& box : zt_game_test::topLevelWindows()) {
-                if (box.name == GAME_WINDOW_NAME) continue;
-                zt_game_test::run("xdotool windowfocus --sync " + box.id + " key Return");
-                const auto closeBy = Clock::now() + std::chrono::seconds(5);
-                while (zt_game_test::windowShown(box.id) && Clock::now() < closeBy)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-                return box.name;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        } while (Clock::now() < giveUp && game->running());
-        return "";
-    }
-
     // Whether the window shows its first frame (the sky at the top right) within ten seconds;
     // where screenshots show no GL widget, whether the window can be grabbed at all.
     bool drawn(const std::string& id) {
@@ -157,8 +140,8 @@ TEST_F(GamePicture, EachHostilePictureGivesThePictureAlertAndTheGameRunsOn) {
 
         const std::string id = start(program);
         ASSERT_FALSE(id.empty()) << "no window named \"ZTUT Window\"";
-        EXPECT_EQ(closeNextAlert(10), IMAGE_FAILED);
-        EXPECT_EQ(closeNextAlert(1), "") << "a second alert";
+        EXPECT_EQ(zt_game_test::closeNextAlert(*game, GAME_WINDOW_NAME, 10), IMAGE_FAILED);
+        EXPECT_EQ(zt_game_test::closeNextAlert(*game, GAME_WINDOW_NAME, 1), "") << "a second alert";
         EXPECT_TRUE(drawn(id));
         EXPECT_EQ(quit(id), 0);
     }

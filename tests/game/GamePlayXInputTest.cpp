@@ -184,24 +184,6 @@ protected:
         return game->waitForExit(std::chrono::seconds(10));
     }
 
-    // Waits for an alert box over the game, checks its caption, closes it with Return and waits
-    // until it is gone; the caption, empty when no box came within `seconds`.
-    std::string closeNextAlert(double seconds) {
-        const auto giveUp = Clock::now() + std::chrono::duration<double>(seconds);
-        do {
-            for (const zt_game_test::XWindow& box : zt_game_test::topLevelWindows()) {
-                if (box.name == GAME_WINDOW_NAME) continue;
-                zt_game_test::run("xdotool windowfocus --sync " + box.id + " key Return");
-                const auto closeBy = Clock::now() + std::chrono::seconds(5);
-                while (zt_game_test::windowShown(box.id) && Clock::now() < closeBy)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-                return box.name;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        } while (Clock::now() < giveUp && game->running());
-        return "";
-    }
-
     std::string folder;
     std::unique_ptr<GameProcess> game;
 };
@@ -410,8 +392,9 @@ TEST_F(GamePlay, WithEveryAssetMissingTheSevenAlertsComeInOrderAndTheGameRunsOn)
                                                IMAGE_FAILED,
                                                "フォント読み込み失敗でごんす"};
     for (const std::string& text : expected)
-        ASSERT_EQ(closeNextAlert(10), text);
-    EXPECT_EQ(closeNextAlert(1), "") << "an alert after the seven";
+        ASSERT_EQ(zt_game_test::closeNextAlert(*game, GAME_WINDOW_NAME, 10), text);
+    EXPECT_EQ(zt_game_test::closeNextAlert(*game, GAME_WINDOW_NAME, 1), "")
+        << "an alert after the seven";
 
     // The scene is drawn without the sprites.
     const Screenshot shot = drawnWindow(id);
@@ -464,8 +447,8 @@ TEST_F(GamePlay, EachBrokenAssetGivesItsAlertAndTheGameRunsOn) {
 
         const std::string id = start(program, {{"ALSOFT_DRIVERS", "null"}});
         ASSERT_FALSE(id.empty()) << "no window named \"ZTUT Window\"";
-        EXPECT_EQ(closeNextAlert(10), c.alert);
-        EXPECT_EQ(closeNextAlert(1), "") << "a second alert";
+        EXPECT_EQ(zt_game_test::closeNextAlert(*game, GAME_WINDOW_NAME, 10), c.alert);
+        EXPECT_EQ(zt_game_test::closeNextAlert(*game, GAME_WINDOW_NAME, 1), "") << "a second alert";
         ASSERT_FALSE(drawnWindow(id).empty());
         EXPECT_EQ(quit(id), 0);
     }
@@ -519,8 +502,8 @@ TEST_F(GamePlay, EachAssetAsANamedPipeGivesItsAlertAndTheGameRunsOn) {
 
         const std::string id = start(program, {{"ALSOFT_DRIVERS", "null"}});
         ASSERT_FALSE(id.empty()) << "no window named \"ZTUT Window\"";
-        ASSERT_EQ(closeNextAlert(10), alerts[i]);
-        EXPECT_EQ(closeNextAlert(1), "") << "a second alert";
+        ASSERT_EQ(zt_game_test::closeNextAlert(*game, GAME_WINDOW_NAME, 10), alerts[i]);
+        EXPECT_EQ(zt_game_test::closeNextAlert(*game, GAME_WINDOW_NAME, 1), "") << "a second alert";
         ASSERT_FALSE(drawnWindow(id).empty());
         EXPECT_EQ(quit(id), 0);
     }

@@ -101,4 +101,21 @@ void holdKey(const std::string& key, double seconds) {
     run("xdotool keydown " + key + " sleep " + std::to_string(seconds) + " keyup " + key);
 }
 
+std::string closeNextAlert(GameProcess& game, const std::string& gameWindow, double seconds) {
+    using Clock = std::chrono::steady_clock;
+    const auto giveUp = Clock::now() + std::chrono::duration<double>(seconds);
+    do {
+        for (const XWindow& box : topLevelWindows()) {
+            if (box.name == gameWindow) continue;
+            run("xdotool windowfocus --sync " + box.id + " key Return");
+            const auto closeBy = Clock::now() + std::chrono::seconds(5);
+            while (windowShown(box.id) && Clock::now() < closeBy)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            return box.name;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    } while (Clock::now() < giveUp && game.running());
+    return "";
+}
+
 } // namespace zt_game_test

@@ -40,6 +40,11 @@ private:
     bool exited = false;
 };
 
+// Waits for an alert box over the game (a shown top-level window not named `gameWindow`),
+// closes it with Return and waits until it is gone; its caption, empty when none came within
+// `seconds` or the game ended first.
+std::string closeNextAlert(GameProcess& game, const std::string& gameWindow, double seconds);
+
 // A top-level X window: its id for xdotool and its name as the window system shows it (UTF-8).
 struct XWindow {
     std::string id;
