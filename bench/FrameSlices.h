@@ -9,11 +9,53 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Gl_Window.H>
 #include <FL/Fl_Window.H>
+#include <FL/gl.h>
+#include <GL/glu.h>
 
 #include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <vector>
+
+// The bare GL side's state, set once per context: the engine's view of the game's scene, with the
+// per-pixel work the scene asks of the engine (blending, alpha test and polygon offset), so that
+// both sides pay for the same pixels.
+inline void setUpBareScene(int width, int height) {
+    glViewport(0, 0, width, height);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(40.0, double(width) / height, 1.0, 6000.0);
+    glMatrixMode(GL_MODELVIEW);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
+    glEnable(GL_NORMALIZE);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_LIGHT0);
+    glShadeModel(GL_SMOOTH);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_ALPHA_TEST);
+    glAlphaFunc(GL_GREATER, 0.01f);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.0f, 1.0f);
+    glClearColor(0.2f, 0.3f, 0.5f, 1.0f);
+    const GLfloat white[4] = {1, 1, 1, 1};
+    const GLfloat specular[4] = {0.1f, 0.1f, 0.1f, 1};
+    glLightfv(GL_LIGHT0, GL_AMBIENT, white);
+    glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
+    glLightfv(GL_LIGHT0, GL_SPECULAR, specular);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_NORMAL_ARRAY);
+}
+
+// The bare GL side's frame start: cleared, the game's camera, the parallel light.
+inline void beginBareFrame() {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glLoadIdentity();
+    gluLookAt(0.0, 100.0, 400.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0);
+    const GLfloat towardsLight[4] = {1, 1, 1, 0};
+    glLightfv(GL_LIGHT0, GL_POSITION, towardsLight);
+}
 
 struct Figures {
     double fps = 0.0;

@@ -111,40 +111,8 @@ public:
 
 protected:
     void draw() override {
-        if (!valid()) {
-            glViewport(0, 0, WIDTH, HEIGHT);
-            glMatrixMode(GL_PROJECTION);
-            glLoadIdentity();
-            gluPerspective(40.0, double(WIDTH) / HEIGHT, 1.0, 6000.0);
-            glMatrixMode(GL_MODELVIEW);
-            glEnable(GL_DEPTH_TEST);
-            glEnable(GL_CULL_FACE);
-            glEnable(GL_NORMALIZE);
-            glEnable(GL_LIGHTING);
-            glEnable(GL_LIGHT0);
-            glShadeModel(GL_SMOOTH);
-            // The per-pixel work the game's scene asks of the engine: blending, alpha test and
-            // polygon offset, so that both sides pay for the same pixels.
-            glEnable(GL_BLEND);
-            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-            glEnable(GL_ALPHA_TEST);
-            glAlphaFunc(GL_GREATER, 0.01f);
-            glEnable(GL_POLYGON_OFFSET_FILL);
-            glPolygonOffset(1.0f, 1.0f);
-            glClearColor(0.2f, 0.3f, 0.5f, 1.0f);
-            const GLfloat white[4] = {1, 1, 1, 1};
-            const GLfloat specular[4] = {0.1f, 0.1f, 0.1f, 1};
-            glLightfv(GL_LIGHT0, GL_AMBIENT, white);
-            glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
-            glLightfv(GL_LIGHT0, GL_SPECULAR, specular);
-            glEnableClientState(GL_VERTEX_ARRAY);
-            glEnableClientState(GL_NORMAL_ARRAY);
-        }
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glLoadIdentity();
-        gluLookAt(0.0, 100.0, 400.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0);
-        const GLfloat towardsLight[4] = {1, 1, 1, 0};
-        glLightfv(GL_LIGHT0, GL_POSITION, towardsLight);
+        if (!valid()) setUpBareScene(WIDTH, HEIGHT);
+        beginBareFrame();
         for (const BareMesh& m : meshes) {
             glPushMatrix();
             glTranslatef(m.x, m.y, m.z);
