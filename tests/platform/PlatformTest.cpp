@@ -115,12 +115,11 @@ TEST(Platform, OpenRegularFileOpensFilesAndRefusesFoldersPipesAndDevicesWithoutB
     const std::string file = (folder / "bytes.bin").string();
     writeFile(file, "abc");
 
-    std::FILE* opened = zt_platform::openRegularFile(file);
+    const zt_platform::FileHandle opened = zt_platform::openRegularFile(file);
     ASSERT_NE(opened, nullptr);
     char bytes[4] = {};
-    EXPECT_EQ(std::fread(bytes, 1, sizeof bytes, opened), 3u);
+    EXPECT_EQ(std::fread(bytes, 1, sizeof bytes, opened.get()), 3u);
     EXPECT_STREQ(bytes, "abc");
-    std::fclose(opened);
     EXPECT_TRUE(zt_platform::fileExists(file));
 #ifdef _WIN32
     // The long form of a drive path is still a file's path.
@@ -146,9 +145,7 @@ TEST(Platform, OpenRegularFileOpensFilesAndRefusesFoldersPipesAndDevicesWithoutB
     refused.insert(refused.end(), {pipe, "/dev/zero"});
 #endif
     for (const std::string& path : refused) {
-        std::FILE* none = zt_platform::openRegularFile(path);
-        EXPECT_EQ(none, nullptr) << path;
-        if (none) std::fclose(none);
+        EXPECT_EQ(zt_platform::openRegularFile(path), nullptr) << path;
         EXPECT_FALSE(zt_platform::fileExists(path)) << path;
     }
 #ifdef _WIN32
@@ -165,9 +162,7 @@ TEST(Platform, NamesOutsideAsciiReachTheFileSystemAsTheyAre) {
     const std::string file = (folder / fs::u8path(name + ".bin")).u8string();
     writeFile(fs::u8path(file), "abc");
     EXPECT_TRUE(zt_platform::fileExists(file));
-    std::FILE* opened = zt_platform::openRegularFile(file);
-    EXPECT_NE(opened, nullptr);
-    if (opened) std::fclose(opened);
+    EXPECT_NE(zt_platform::openRegularFile(file), nullptr);
 
     const fs::path start = fs::current_path();
     ASSERT_TRUE(zt_platform::setCurrentFolder(folder.u8string()));

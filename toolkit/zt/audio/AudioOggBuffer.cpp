@@ -18,10 +18,6 @@ namespace {
 // the data were seen is not worth its time.
 constexpr int WAV_MAX_CHUNKS = 1024;
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
 bool readBytes(std::FILE* file, void* out, size_t count) {
     return std::fread(out, 1, count, file) == count;
 }
@@ -313,8 +309,8 @@ bool zt_AudioWavBuffer::open(const std::string& filename) {
     clearBlocks();
     frequency = 0;
 
-    std::unique_ptr<std::FILE, FileCloser> file(
-        zt_platform::openRegularFile(zt_platform::nativePath(filename)));
+    const zt_platform::FileHandle file =
+        zt_platform::openRegularFile(zt_platform::nativePath(filename));
     if (!file) return false;
     WavHeader header;
     if (!walkWavHeader(file.get(), header)) return false;

@@ -70,7 +70,7 @@ void VorbisReader::close() {
 
 AudioProblem VorbisReader::open(const std::string& path) {
     close();
-    file.reset(zt_platform::openRegularFile(path));
+    file = zt_platform::openRegularFile(path);
     // libvorbisfile's own open answers a file it cannot open with -1.
     if (!file) return readProblem(vorbisOpenMessage(-1));
     AudioProblem problem = scan();

@@ -6,6 +6,8 @@
 
 #include "AudioFiles_internal.h"
 
+#include <zt/platform/Platform.h>
+
 #include <AL/al.h>
 #include <vorbis/vorbisfile.h>
 
@@ -74,9 +76,6 @@ private:
         bool pastHeaders = false;
         double startTime = 0.0;
     };
-    struct FileCloser {
-        void operator()(std::FILE* f) const { std::fclose(f); }
-    };
     // One libvorbisfile handle that sees the bytes of one link as its whole file.
     struct Decoder {
         OggVorbis_File vf;
@@ -99,7 +98,7 @@ private:
     static int seekWindow(void* source, ogg_int64_t offset, int whence);
     static long tellWindow(void* source);
 
-    std::unique_ptr<std::FILE, FileCloser> file;
+    zt_platform::FileHandle file;
     // Where the file's own position is; -1 when unknown.
     int64_t filePosition = -1;
     std::vector<Link> links;

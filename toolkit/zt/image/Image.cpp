@@ -46,14 +46,11 @@ int clampChannel(int value) {
     return std::clamp(value, 0, 255);
 }
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
+using zt_platform::FileHandle;
 
 // Only a regular file: a named pipe would block the reader, a device never end.
 FileHandle openForReading(const std::string& filename) {
-    return FileHandle(zt_platform::openRegularFile(zt_platform::nativePath(filename)));
+    return zt_platform::openRegularFile(zt_platform::nativePath(filename));
 }
 
 // The file's length in bytes, the read position left where it was; -1 when unknown.

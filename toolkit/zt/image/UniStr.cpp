@@ -19,11 +19,6 @@ constexpr int32_t UNIT_BYTE_ORDER_MARK = 0xFEFF;
 constexpr int32_t UNIT_LINE_FEED = 10;
 constexpr int32_t UNIT_CARRIAGE_RETURN = 13;
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
-
 // Drops byte-order marks and the carriage return of each CR LF from codes[start...]; a CR
 // kept from an earlier block still pairs with a line feed at the start of this one.
 void tidyUtf16Lines(std::vector<int32_t>& codes, size_t start) {
@@ -160,7 +155,7 @@ bool zt_UniStr::readLine(zt_UniStr& out) {
 }
 
 bool zt_UniStr::readFile(const char* path, int32_t code) {
-    FileHandle file(path != nullptr ? zt_platform::openRegularFile(path) : nullptr);
+    zt_platform::FileHandle file = path != nullptr ? zt_platform::openRegularFile(path) : nullptr;
     if (!file) return reportError("zt_UniStr", "readFile", 1);
     if (toldLength(file.get()) > maxFileBytes)
         return reportError("zt_UniStr", "readFile", 2, "File Too Large Error.");

@@ -20,10 +20,6 @@ const uint32_t ZT_OS2_CODE_PAGES_OFFSET = 78;
 const uint32_t ZT_OS2_VERSION_1_LENGTH = 86;
 const uint32_t ZT_CODE_PAGE_JAPANESE = 1u << 17;
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
 // Big-endian bytes at `offset`; false when the file ends before them.
 bool readAt(std::FILE* file, uint32_t offset, unsigned char* bytes, std::size_t count) {
     // A long holds only 31 bits on some systems; no real font needs offsets beyond them.
@@ -44,7 +40,7 @@ uint16_t bigEndian16(const unsigned char* bytes) {
 } // namespace
 
 bool isJapaneseFontFile(const std::string& path) {
-    const std::unique_ptr<std::FILE, FileCloser> file(openRegularFile(path));
+    const FileHandle file = openRegularFile(path);
     if (!file) return false;
     unsigned char header[16];
     if (!readAt(file.get(), 0, header, 12)) return false;

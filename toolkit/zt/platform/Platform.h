@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 namespace zt_platform {
@@ -32,9 +33,14 @@ bool setCurrentFolder(const std::string& folder);
 // A relative path written with backslashes turned into this platform's separators.
 std::string nativePath(const std::string& path);
 bool fileExists(const std::string& path);
+// Closes the file it owns when it goes; the one owner of every file the toolkit reads.
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 // Opens `path` for reading bytes when it names a regular file, never blocking on a pipe or a
-// device; nullptr otherwise. The caller closes it with std::fclose.
-std::FILE* openRegularFile(const std::string& path);
+// device; empty otherwise.
+FileHandle openRegularFile(const std::string& path);
 
 // ---- display -------------------------------------------------------------------
 // The system cursor position in screen pixels; false when it cannot be read.

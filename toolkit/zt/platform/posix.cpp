@@ -188,7 +188,7 @@ bool fileExists(const std::string& path) {
     return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-std::FILE* openRegularFile(const std::string& path) {
+FileHandle openRegularFile(const std::string& path) {
     // Opening a named pipe for reading waits for a writer unless it is opened non-blocking; the
     // type is then checked on the open descriptor itself, so a swap between check and open
     // cannot slip a pipe through.
@@ -201,7 +201,7 @@ std::FILE* openRegularFile(const std::string& path) {
         close(descriptor);
         return nullptr;
     }
-    std::FILE* file = fdopen(descriptor, "rb");
+    FileHandle file(fdopen(descriptor, "rb"));
     if (!file) close(descriptor);
     return file;
 }

@@ -408,7 +408,7 @@ bool fileExists(const std::string& path) {
     return true;
 }
 
-std::FILE* openRegularFile(const std::string& path) {
+FileHandle openRegularFile(const std::string& path) {
     HANDLE file = openRegular(path, GENERIC_READ);
     if (file == INVALID_HANDLE_VALUE) return nullptr;
     const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_RDONLY | _O_BINARY);
@@ -417,7 +417,7 @@ std::FILE* openRegularFile(const std::string& path) {
         return nullptr;
     }
     // From here the descriptor owns the handle.
-    std::FILE* stream = _fdopen(descriptor, "rb");
+    FileHandle stream(_fdopen(descriptor, "rb"));
     if (!stream) _close(descriptor);
     return stream;
 }
