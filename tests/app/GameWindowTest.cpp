@@ -1,6 +1,7 @@
 #include <zt/app/GameWindow.h>
 
 #include <zt/scene/Light.h>
+#include <zt/util/GuideSet.h>
 
 #include "support/DisplayPolicy.h"
 #include "support/Expect.h"
@@ -132,4 +133,21 @@ TEST_F(GameWindowTest, ModelsCameraAndBackgroundGoToTheScene) {
     EXPECT_FLOAT_EQ(background.getG(), 0.6f);
     EXPECT_FLOAT_EQ(background.getB(), 0.8f);
     EXPECT_FLOAT_EQ(background.getA(), 1.0f);
+}
+
+TEST(GameWindowGuides, ShowGuidesEntersTheGamesAxesAndGround) {
+    ZT_NEED_DISPLAY();
+    ztut_GameWindow game;
+    ztut_GuideSet& guides = game.getGuides();
+    EXPECT_DOUBLE_EQ(guides.getScale(), 5.0);
+    EXPECT_EQ(guides.getGridCount(), 20);
+    EXPECT_TRUE(game.getScene().getModelList().empty());
+    game.showGuides(15);
+    const std::vector<zt_Model*> shown = {&guides.getAxisModel(0), &guides.getAxisModel(1),
+                                          &guides.getAxisModel(2),
+                                          &guides.getGridModel(GUIDE_GRID_XZ)};
+    EXPECT_EQ(game.getScene().getModelList(), shown);
+    EXPECT_EQ(game.getScene().getLightList().size(), 1u) << "the default light stays alone";
+    game.showGuides(0);
+    EXPECT_EQ(game.getScene().getModelList(), shown);
 }
