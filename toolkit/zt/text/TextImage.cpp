@@ -284,6 +284,24 @@ bool layoutGlyphs(const LayoutSettings& s, GlyphSet& set, const int32_t* codes, 
     return true;
 }
 
+// Lays every line of the codes out. Lines end at line feeds, which are dropped; a final line
+// feed starts no line. False when the layout outgrew its glyph budget.
+bool layOutLines(const LayoutSettings& s, GlyphSet& set, const std::vector<int32_t>& codes,
+                 std::vector<LaidLine>& lines, std::vector<LaidChar>& chars) {
+    chars.reserve(codes.size());
+    size_t layoutBytes = 0;
+    for (size_t begin = 0; begin < codes.size();) {
+        const auto feed = std::find(codes.begin() + std::ptrdiff_t(begin), codes.end(), 10);
+        const size_t end = size_t(feed - codes.begin());
+        LaidLine line;
+        if (!layoutGlyphs(s, set, codes.data() + begin, end - begin, chars, line, layoutBytes))
+            return false;
+        lines.push_back(line);
+        begin = end + 1;
+    }
+    return true;
+}
+
 // A character's box of RGBA pixels: its top row's first byte and the bytes from one row to the
 // one below it (negative in an image, whose rows are stored bottom-up).
 struct BoxPixels {
@@ -396,6 +414,18 @@ bool fitsInside(long long x, long long y, long long w, long long h, long long wi
     return x >= 0 && y >= 0 && x + w <= width && y + h <= height;
 }
 
+// Ends a layout: its glyphs go unless the cache keeps them, and so does a glyph set it left
+// empty.
+bool endLayout(FontSystem& fonts, const SizeKey& key, bool result) {
+    if (!fonts.keepGlyphs) {
+        fonts.clearGlyphs();
+    } else {
+        const auto set = fonts.glyphs.find(key);
+        if (set != fonts.glyphs.end() && set->second.empty()) fonts.glyphs.erase(set);
+    }
+    return result;
+}
+
 } // namespace
 
 struct zt_TextImage::FaceHolder {
@@ -498,6 +528,23 @@ bool zt_TextImage::setShadowColor(double r, double g, double b, double a) {
 
 // ---- layout ---------------------------------------------------------------------------------
 
+// One layout on its way into the image: its lines and their characters as laid out, where they
+// go in the image, and the image's size.
+struct zt_TextImage::Layout {
+    LayoutSettings settings{};
+    std::vector<LaidLine> lines;
+    std::vector<LaidChar> chars;
+    long long widest = -1;
+    long long tallest = -1;
+    int width = 0;
+    int height = 0;
+    // One per character, in image pixels: its box, its line and whether it lies inside the
+    // image (only those get pixels).
+    std::vector<zt_TextBox> boxes;
+    std::vector<int> boxLines;
+    std::vector<bool> fits;
+};
+
 bool zt_TextImage::loadUniStr(const zt_UniStr* newText) {
     if (!hasFont()) return reportError(CLASS_NAME, "loadUniStr", 1);
     const long long pixelsPerEm = static_cast<long long>(pointSize) * resolution / 72;
@@ -513,94 +560,81 @@ bool zt_TextImage::loadUniStr(const zt_UniStr* newText) {
     if (fonts.glyphBytes > MAX_CACHE_BYTES) fonts.clearGlyphs();
     const SizeKey sizeKey{reinterpret_cast<uintptr_t>(ftFace), boldStrength, pointSize, resolution};
     GlyphSet& glyphSet = fonts.glyphs[sizeKey];
-    const auto finish = [&fonts, &glyphSet, &sizeKey](bool result) {
-        if (!fonts.keepGlyphs)
-            fonts.clearGlyphs();
-        else if (glyphSet.empty())
-            fonts.glyphs.erase(sizeKey);
-        return result;
-    };
 
-    const long long absShadowX = shadowMode ? std::llabs(shadowOffsetX) : 0;
-    const long long absShadowY = shadowMode ? std::llabs(shadowOffsetY) : 0;
-    const LayoutSettings settings{ftFace,      pointSize,  resolution, boldStrength,
-                                  charSpacing, shadowMode, absShadowX, absShadowY};
+    // Nothing is kept until the whole text is known to fit.
+    Layout layout;
+    layout.settings = LayoutSettings{ftFace,
+                                     pointSize,
+                                     resolution,
+                                     boldStrength,
+                                     charSpacing,
+                                     shadowMode,
+                                     shadowMode ? std::llabs(shadowOffsetX) : 0,
+                                     shadowMode ? std::llabs(shadowOffsetY) : 0};
+    const bool fits =
+        layOutLines(layout.settings, glyphSet, text.getCodes(), layout.lines, layout.chars) &&
+        placeLines(layout) && placeChars(layout);
+    if (!fits) reportError(CLASS_NAME, "loadUniStr", 3);
+    const bool laid = fits && takeLayout(layout);
+    if (laid) paintChars(layout);
+    return endLayout(fonts, sizeKey, laid);
+}
 
-    // Lay every line out first; nothing is kept until the whole text is known to fit. Lines
-    // end at line feeds, which are dropped; a final line feed starts no line.
-    const std::vector<int32_t>& codes = text.getCodes();
-    std::vector<LaidLine> lines;
-    std::vector<LaidChar> chars;
-    chars.reserve(codes.size());
-    size_t layoutBytes = 0;
-    for (size_t begin = 0; begin < codes.size();) {
-        const auto feed = std::find(codes.begin() + std::ptrdiff_t(begin), codes.end(), 10);
-        const size_t end = size_t(feed - codes.begin());
-        LaidLine line;
-        if (!layoutGlyphs(settings, glyphSet, codes.data() + begin, end - begin, chars, line,
-                          layoutBytes)) {
-            reportError(CLASS_NAME, "loadUniStr", 3);
-            return finish(false);
-        }
-        lines.push_back(line);
-        begin = end + 1;
+bool zt_TextImage::placeLines(Layout& layout) const {
+    for (const LaidLine& line : layout.lines) {
+        layout.widest = std::max(layout.widest, line.width);
+        layout.tallest = std::max(layout.tallest, line.height);
     }
-
-    long long widest = -1, tallest = -1;
-    for (const LaidLine& line : lines) {
-        widest = std::max(widest, line.width);
-        tallest = std::max(tallest, line.height);
-    }
-    const long long areaWidth = std::max<long long>(widest, minWidth);
+    const long long areaWidth = std::max<long long>(layout.widest, minWidth);
     long long y = topMargin;
-    for (LaidLine& line : lines) {
+    for (LaidLine& line : layout.lines) {
         line.x = leftMargin;
         if (alignment == ALIGN_CENTER) line.x += (areaWidth - line.width) / 2;
         if (alignment == ALIGN_RIGHT) line.x += areaWidth - line.width;
         line.y = y;
         y += (line.height == 0 ? emptyLineHeight : line.height) + lineSpacing;
     }
-    const long long imageWidth =
-        lines.empty() ? 0 : static_cast<long long>(leftMargin) + rightMargin + areaWidth;
-    const long long imageHeight =
-        lines.empty() ? 0 : y - lineSpacing + static_cast<long long>(bottomMargin);
-    if (imageWidth > ZT_TEXT_IMAGE_MAX_SIDE || imageHeight > ZT_TEXT_IMAGE_MAX_SIDE) {
-        reportError(CLASS_NAME, "loadUniStr", 3);
-        return finish(false);
-    }
-    const int newWidth = static_cast<int>(std::max(0LL, imageWidth));
-    const int newHeight = static_cast<int>(std::max(0LL, imageHeight));
+    const bool empty = layout.lines.empty();
+    const long long width =
+        empty ? 0 : static_cast<long long>(leftMargin) + rightMargin + areaWidth;
+    const long long height = empty ? 0 : y - lineSpacing + static_cast<long long>(bottomMargin);
+    if (width > ZT_TEXT_IMAGE_MAX_SIDE || height > ZT_TEXT_IMAGE_MAX_SIDE) return false;
+    layout.width = static_cast<int>(std::max(0LL, width));
+    layout.height = static_cast<int>(std::max(0LL, height));
+    return true;
+}
 
-    // Character boxes in image pixels; only characters that fit the image get pixels.
-    std::vector<zt_TextBox> boxes;
-    std::vector<int> boxLines;
-    std::vector<bool> fits;
-    boxes.reserve(chars.size());
-    boxLines.reserve(chars.size());
-    fits.reserve(chars.size());
+bool zt_TextImage::placeChars(Layout& layout) const {
+    const size_t count = layout.chars.size();
+    layout.boxes.reserve(count);
+    layout.boxLines.reserve(count);
+    layout.fits.reserve(count);
     size_t keptBytes = 0;
-    for (size_t n = 0; n < lines.size(); ++n)
-        for (size_t i = lines[n].first; i < lines[n].last; ++i) {
-            const LaidChar& c = chars[i];
-            const long long w = c.glyph->width() + absShadowX;
-            const long long h = c.glyph->height() + absShadowY;
-            const long long x = c.penX + lines[n].x;
-            const long long top = lines[n].ascent - c.glyph->yMax + lines[n].y;
-            const bool inside = fitsInside(x, top, w, h, newWidth, newHeight);
-            boxes.push_back(zt_TextBox{clampInt(x), clampInt(top), clampInt(w), clampInt(h)});
-            boxLines.push_back(static_cast<int>(n));
-            fits.push_back(inside);
+    for (size_t n = 0; n < layout.lines.size(); ++n) {
+        const LaidLine& line = layout.lines[n];
+        for (size_t i = line.first; i < line.last; ++i) {
+            const LaidChar& c = layout.chars[i];
+            const long long w = c.glyph->width() + layout.settings.shadowX;
+            const long long h = c.glyph->height() + layout.settings.shadowY;
+            const long long x = c.penX + line.x;
+            const long long top = line.ascent - c.glyph->yMax + line.y;
+            const bool inside = fitsInside(x, top, w, h, layout.width, layout.height);
+            layout.boxes.push_back(
+                zt_TextBox{clampInt(x), clampInt(top), clampInt(w), clampInt(h)});
+            layout.boxLines.push_back(static_cast<int>(n));
+            layout.fits.push_back(inside);
             if (inside && sendMode != SEND_ALL) keptBytes += size_t(w) * size_t(h) * 4;
         }
-    if (keptBytes > MAX_LAYOUT_BYTES) {
-        reportError(CLASS_NAME, "loadUniStr", 3);
-        return finish(false);
     }
+    return keptBytes <= MAX_LAYOUT_BYTES;
+}
 
+bool zt_TextImage::takeLayout(Layout& layout) {
     // A layout of the size the image has keeps its pixels, and the texture made from them: every
-    // pixel is painted again below and the whole image is marked changed.
-    const bool sameSize = getBufPointer() && getWidth() == newWidth && getHeight() == newHeight;
-    if (!sameSize && !newImage(newWidth, newHeight)) {
+    // pixel is painted again and the whole image is marked changed.
+    const bool sameSize =
+        getBufPointer() && getWidth() == layout.width && getHeight() == layout.height;
+    if (!sameSize && !newImage(layout.width, layout.height)) {
         // The old pixels are gone with the failed allocation; so is their layout.
         lineBoxes.clear();
         charBoxes.clear();
@@ -608,54 +642,57 @@ bool zt_TextImage::loadUniStr(const zt_UniStr* newText) {
         charImages.clear();
         widestLine = tallestLine = -1;
         sentCount = 0;
-        reportError(CLASS_NAME, "loadUniStr", 3);
-        return finish(false);
+        return reportError(CLASS_NAME, "loadUniStr", 3);
     }
-
     lineBoxes.clear();
-    for (const LaidLine& line : lines)
+    for (const LaidLine& line : layout.lines)
         lineBoxes.push_back(zt_TextBox{clampInt(line.x), clampInt(line.y), clampInt(line.width),
                                        clampInt(line.height)});
-    widestLine = lines.empty() ? -1 : clampInt(widest);
-    tallestLine = lines.empty() ? -1 : clampInt(tallest);
-    charBoxes.swap(boxes);
-    charLines.swap(boxLines);
+    const bool empty = layout.lines.empty();
+    widestLine = empty ? -1 : clampInt(layout.widest);
+    tallestLine = empty ? -1 : clampInt(layout.tallest);
+    charBoxes.swap(layout.boxes);
+    charLines.swap(layout.boxLines);
     charImages.clear();
     fillBackground();
+    return true;
+}
 
+void zt_TextImage::paintChars(const Layout& layout) {
     if (!colorTables) colorTables = std::make_unique<ColorTables>();
     colorTables->update(textColor, shadowColor, backgroundColor, smooth);
+    const CoverageColors& textColors = colorTables->text;
     const CoverageColors* shadow = shadowMode ? &colorTables->shadow : nullptr;
     unsigned char* pixels = getBufPointer();
     const std::ptrdiff_t rowBytes = std::ptrdiff_t(getBufWidth()) * 4;
     size_t index = 0;
-    for (const LaidLine& line : lines)
+    for (const LaidLine& line : layout.lines)
         for (size_t i = line.first; i < line.last; ++i, ++index) {
             const zt_TextBox& box = charBoxes[index];
-            CachedGlyph& glyph = *chars[i].glyph;
+            CachedGlyph& glyph = *layout.chars[i].glyph;
+            const bool inside = layout.fits[index];
             if (sendMode == SEND_ALL) {
                 // Painted straight into the image, as copying a painted character image there.
-                if (fits[index] && pixels)
+                if (inside && pixels)
                     paintChar(BoxPixels{pixels + std::ptrdiff_t(box.x) * 4 +
-                                            std::ptrdiff_t(newHeight - 1 - box.y) * rowBytes,
+                                            std::ptrdiff_t(layout.height - 1 - box.y) * rowBytes,
                                         -rowBytes, box.width, box.height},
-                              glyph, colorTables->text, shadow, shadowOffsetX, shadowOffsetY);
+                              glyph, textColors, shadow, shadowOffsetX, shadowOffsetY);
                 continue;
             }
             CharImage image;
             image.width = box.width;
             image.height = box.height;
-            if (fits[index]) {
+            if (inside) {
                 image.rgba.resize(size_t(box.width) * size_t(box.height) * 4);
                 paintChar(BoxPixels{image.rgba.data(), std::ptrdiff_t(box.width) * 4, box.width,
                                     box.height},
-                          glyph, colorTables->text, shadow, shadowOffsetX, shadowOffsetY);
+                          glyph, textColors, shadow, shadowOffsetX, shadowOffsetY);
             }
             charImages.push_back(std::move(image));
         }
     sentCount = sendMode == SEND_ALL ? getCharCount() : 0;
     setUpdate(true);
-    return finish(true);
 }
 
 bool zt_TextImage::loadStrFile(const std::string& path, int code) {

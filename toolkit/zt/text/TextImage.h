@@ -161,6 +161,13 @@ private:
         std::vector<unsigned char> rgba;
     };
 
+    // The steps of a layout: place the lines and size the image, place the characters in it,
+    // make it the image's layout, paint the characters.
+    struct Layout;
+    bool placeLines(Layout& layout) const;
+    bool placeChars(Layout& layout) const;
+    bool takeLayout(Layout& layout);
+    void paintChars(const Layout& layout);
     void copyCharImage(int index);
     void fillBackground();
 
