@@ -24,12 +24,13 @@ constexpr const char* CLASS_NAME = "zt_TextImage";
 
 // Emboldening can grow an outline far beyond its em size; no rendered glyph side exceeds this.
 constexpr long MAX_GLYPH_SIDE = 2 * ZT_TEXT_MAX_PIXELS_PER_EM;
-// Bytes of new glyph bitmaps and kept character images one layout may create, and the size at
-// which a glyph cache kept across layouts is started afresh.
+// Bytes of new glyph bitmaps one layout may create (a few hundred glyphs at the largest size),
+// and the size at which a glyph cache kept across layouts is started afresh.
 constexpr size_t MAX_LAYOUT_BYTES = size_t(256) << 20;
 constexpr size_t MAX_CACHE_BYTES = size_t(256) << 20;
 
 struct CachedGlyph {
+    unsigned glyphIndex = 0;
     int xMin = 0, yMin = 0, xMax = 0, yMax = 0;
     // (xMax - xMin) x (yMax - yMin) coverage bytes, top row first.
     std::vector<unsigned char> coverage;
@@ -42,6 +43,17 @@ struct CachedGlyph {
     int height() const { return yMax - yMin; }
 };
 
+// A layout holds at most one character or line per this many pixels of its budget.
+constexpr long long PIXELS_PER_LAYOUT_ITEM = 64;
+
+// The storage side that holds n pixels, as zt_Image sizes it, without its ceiling.
+long long storageSide(long long n) {
+    long long side = ZT_IMAGE_MIN_STORAGE;
+    while (side < n)
+        side *= 2;
+    return side;
+}
+
 // What a cached glyph costs beside its coverage, counted towards the cache's size so that glyphs
 // without ink cannot pile up unbounded.
 constexpr size_t GLYPH_ENTRY_BYTES = sizeof(CachedGlyph) + 4 * sizeof(void*);
@@ -52,6 +64,9 @@ constexpr size_t GLYPH_ENTRY_BYTES = sizeof(CachedGlyph) + 4 * sizeof(void*);
 // a cached glyph needs no character map lookup.
 using SizeKey = std::tuple<uintptr_t, int, int, int>;
 using GlyphSet = std::unordered_map<int32_t, CachedGlyph>;
+// The glyphs of one layout by glyph index, so that codes the font maps to one glyph (every code
+// it lacks maps to glyph 0) share its rasterising.
+using GlyphsByIndex = std::unordered_map<unsigned, const CachedGlyph*>;
 
 // The FreeType library with the faces opened from it and the glyphs rasterised from them.
 // Faces live until exit, so glyph keys never meet a reused face address.
@@ -167,59 +182,43 @@ struct LayoutSettings {
 
 enum class GlyphResult { LOADED, FAILED, TOO_LARGE };
 
-// Finds or rasterises one glyph into the layout's glyph set. FAILED (reported) drops the
-// character; TOO_LARGE means the layout's glyph bitmaps outgrew their budget.
-GlyphResult loadGlyph(const LayoutSettings& s, GlyphSet& set, int32_t code, size_t& layoutBytes,
-                      CachedGlyph*& result) {
-    const auto found = set.find(code);
-    if (found != set.end()) {
-        result = &found->second;
-        return GlyphResult::LOADED;
-    }
+// A failure of FreeType reported: the character is dropped.
+GlyphResult failed(const char* method, int code) {
+    reportError(CLASS_NAME, method, code);
+    return GlyphResult::FAILED;
+}
 
-    const unsigned glyphIndex =
-        code == 0 ? 0u : FT_Get_Char_Index(s.face, static_cast<FT_ULong>(uint32_t(code)));
-    if (FT_Load_Glyph(s.face, glyphIndex, FT_LOAD_NO_BITMAP) != 0) {
-        reportError(CLASS_NAME, "LayoutGlyphs", 1);
-        return GlyphResult::FAILED;
-    }
+// Rasterises a glyph into cached (its index, box and coverage), or refuses it (TOO_LARGE)
+// before copying its pixels when they take more than `room` bytes.
+GlyphResult rasterise(const LayoutSettings& s, unsigned glyphIndex, size_t room,
+                      CachedGlyph& cached) {
+    if (FT_Load_Glyph(s.face, glyphIndex, FT_LOAD_NO_BITMAP) != 0) return failed("LayoutGlyphs", 1);
     FT_GlyphSlot slot = s.face->glyph;
-    if (slot->format != FT_GLYPH_FORMAT_OUTLINE) {
-        reportError(CLASS_NAME, "LayoutGlyohs", 2);
-        return GlyphResult::FAILED;
-    }
-    if (s.bold != 1 && FT_Outline_Embolden(&slot->outline, s.bold) != 0) {
-        reportError(CLASS_NAME, "LayoutGlyohs", 3);
-        return GlyphResult::FAILED;
-    }
+    if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return failed("LayoutGlyohs", 2);
+    if (s.bold != 1 && FT_Outline_Embolden(&slot->outline, s.bold) != 0)
+        return failed("LayoutGlyohs", 3);
     // Refused before rendering: an outline that would need a huge bitmap.
     FT_BBox outlineBox;
     FT_Outline_Get_CBox(&slot->outline, &outlineBox);
     if ((outlineBox.xMax - outlineBox.xMin) / 64 > MAX_GLYPH_SIDE ||
         (outlineBox.yMax - outlineBox.yMin) / 64 > MAX_GLYPH_SIDE ||
-        FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) {
-        reportError(CLASS_NAME, "LayoutGlyohs", 4);
-        return GlyphResult::FAILED;
-    }
+        FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0)
+        return failed("LayoutGlyohs", 4);
     FT_Glyph glyph = nullptr;
-    if (FT_Get_Glyph(slot, &glyph) != 0) {
-        reportError(CLASS_NAME, "LayoutGlyohs", 4);
-        return GlyphResult::FAILED;
-    }
+    if (FT_Get_Glyph(slot, &glyph) != 0) return failed("LayoutGlyohs", 4);
     FT_BBox box;
     FT_Glyph_Get_CBox(glyph, FT_GLYPH_BBOX_PIXELS, &box);
-    CachedGlyph cached;
+    cached.glyphIndex = glyphIndex;
     cached.xMin = static_cast<int>(box.xMin);
     cached.yMin = static_cast<int>(box.yMin);
     cached.xMax = static_cast<int>(std::max(box.xMin, box.xMax));
     cached.yMax = static_cast<int>(std::max(box.yMin, box.yMax));
     if (cached.width() > MAX_GLYPH_SIDE || cached.height() > MAX_GLYPH_SIDE) {
         FT_Done_Glyph(glyph);
-        reportError(CLASS_NAME, "LayoutGlyohs", 4);
-        return GlyphResult::FAILED;
+        return failed("LayoutGlyohs", 4);
     }
     const size_t bytes = size_t(cached.width()) * size_t(cached.height());
-    if (layoutBytes + bytes > MAX_LAYOUT_BYTES) {
+    if (bytes > room) {
         FT_Done_Glyph(glyph);
         return GlyphResult::TOO_LARGE;
     }
@@ -228,9 +227,52 @@ GlyphResult loadGlyph(const LayoutSettings& s, GlyphSet& set, int32_t code, size
     else
         cached.coverage.assign(bytes, 0);
     FT_Done_Glyph(glyph);
-    layoutBytes += bytes;
+    return GlyphResult::LOADED;
+}
+
+// Where one layout takes its glyphs from: the glyph set of its face and size, the glyphs it met
+// by index, and the bytes of the glyph bitmaps it made.
+struct GlyphSource {
+    GlyphSet& set;
+    GlyphsByIndex byIndex;
+    size_t bytes = 0;
+};
+
+// Finds or rasterises one glyph into the layout's glyph set. FAILED (reported) drops the
+// character; TOO_LARGE means the layout's glyph bitmaps outgrew their budget.
+GlyphResult loadGlyph(const LayoutSettings& s, GlyphSource& glyphs, int32_t code,
+                      CachedGlyph*& result) {
+    const auto found = glyphs.set.find(code);
+    if (found != glyphs.set.end()) {
+        result = &found->second;
+        glyphs.byIndex.emplace(result->glyphIndex, result);
+        return GlyphResult::LOADED;
+    }
+
+    const unsigned glyphIndex =
+        code == 0 ? 0u : FT_Get_Char_Index(s.face, static_cast<FT_ULong>(uint32_t(code)));
+    const size_t room = MAX_LAYOUT_BYTES - glyphs.bytes;
+    CachedGlyph cached;
+    const auto same = glyphs.byIndex.find(glyphIndex);
+    if (same != glyphs.byIndex.end()) {
+        // The pixels FreeType gave for this glyph, as it gives them again.
+        const CachedGlyph& other = *same->second;
+        if (other.coverage.size() > room) return GlyphResult::TOO_LARGE;
+        cached.glyphIndex = glyphIndex;
+        cached.xMin = other.xMin;
+        cached.yMin = other.yMin;
+        cached.xMax = other.xMax;
+        cached.yMax = other.yMax;
+        cached.coverage = other.coverage;
+    } else {
+        const GlyphResult rasterised = rasterise(s, glyphIndex, room, cached);
+        if (rasterised != GlyphResult::LOADED) return rasterised;
+    }
+    const size_t bytes = cached.coverage.size();
+    glyphs.bytes += bytes;
     FontSystem::instance().glyphBytes += bytes + GLYPH_ENTRY_BYTES;
-    result = &set.emplace(code, std::move(cached)).first->second;
+    result = &glyphs.set.emplace(code, std::move(cached)).first->second;
+    glyphs.byIndex.emplace(glyphIndex, result);
     return GlyphResult::LOADED;
 }
 
@@ -253,15 +295,20 @@ struct LaidLine {
 // Places one line's ink boxes one after another at the character spacing (bearings and
 // advances of the font are not used), appending them to chars. False when the layout outgrew
 // its glyph budget.
-bool layoutGlyphs(const LayoutSettings& s, GlyphSet& set, const int32_t* codes, size_t count,
-                  std::vector<LaidChar>& chars, LaidLine& line, size_t& layoutBytes) {
+bool layoutGlyphs(const LayoutSettings& s, GlyphSource& glyphs, const int32_t* codes, size_t count,
+                  std::vector<LaidChar>& chars, LaidLine& line) {
     const int unit = static_cast<int>(s.resolution / 96.0 * s.pointSize);
     long long pen = 0, top = 0, bottom = 0;
     line.first = chars.size();
     for (size_t i = 0; i < count; ++i) {
-        const int32_t code = codes[i];
+        int32_t code = codes[i];
+        // A surrogate pair is one character beyond the Basic Multilingual Plane; a lone
+        // surrogate stays a code of its own, which no font maps.
+        if (code >= 0xD800 && code <= 0xDBFF && i + 1 < count && codes[i + 1] >= 0xDC00 &&
+            codes[i + 1] <= 0xDFFF)
+            code = 0x10000 + ((code - 0xD800) << 10) + (codes[++i] - 0xDC00);
         CachedGlyph* glyph = nullptr;
-        const GlyphResult result = loadGlyph(s, set, code, layoutBytes, glyph);
+        const GlyphResult result = loadGlyph(s, glyphs, code, glyph);
         if (result == GlyphResult::TOO_LARGE) return false;
         if (result == GlyphResult::FAILED) continue;
         chars.push_back(LaidChar{glyph, pen});
@@ -289,13 +336,12 @@ bool layoutGlyphs(const LayoutSettings& s, GlyphSet& set, const int32_t* codes, 
 bool layOutLines(const LayoutSettings& s, GlyphSet& set, const std::vector<int32_t>& codes,
                  std::vector<LaidLine>& lines, std::vector<LaidChar>& chars) {
     chars.reserve(codes.size());
-    size_t layoutBytes = 0;
+    GlyphSource glyphs{set, {}, 0};
     for (size_t begin = 0; begin < codes.size();) {
         const auto feed = std::find(codes.begin() + std::ptrdiff_t(begin), codes.end(), 10);
         const size_t end = size_t(feed - codes.begin());
         LaidLine line;
-        if (!layoutGlyphs(s, set, codes.data() + begin, end - begin, chars, line, layoutBytes))
-            return false;
+        if (!layoutGlyphs(s, glyphs, codes.data() + begin, end - begin, chars, line)) return false;
         lines.push_back(line);
         begin = end + 1;
     }
@@ -571,16 +617,19 @@ bool zt_TextImage::loadUniStr(const zt_UniStr* newText) {
                                      shadowMode,
                                      shadowMode ? std::llabs(shadowOffsetX) : 0,
                                      shadowMode ? std::llabs(shadowOffsetY) : 0};
+    // Each code is at most one character or the end of a line.
+    const long long budget = getMaxLayoutPixels();
     const bool fits =
+        static_cast<long long>(text.getCodes().size()) <= budget / PIXELS_PER_LAYOUT_ITEM &&
         layOutLines(layout.settings, glyphSet, text.getCodes(), layout.lines, layout.chars) &&
-        placeLines(layout) && placeChars(layout);
+        placeLines(layout, budget) && placeChars(layout, budget);
     if (!fits) reportError(CLASS_NAME, "loadUniStr", 3);
     const bool laid = fits && takeLayout(layout);
     if (laid) paintChars(layout);
     return endLayout(fonts, sizeKey, laid);
 }
 
-bool zt_TextImage::placeLines(Layout& layout) const {
+bool zt_TextImage::placeLines(Layout& layout, long long budget) const {
     for (const LaidLine& line : layout.lines) {
         layout.widest = std::max(layout.widest, line.width);
         layout.tallest = std::max(layout.tallest, line.height);
@@ -598,18 +647,23 @@ bool zt_TextImage::placeLines(Layout& layout) const {
     const long long width =
         empty ? 0 : static_cast<long long>(leftMargin) + rightMargin + areaWidth;
     const long long height = empty ? 0 : y - lineSpacing + static_cast<long long>(bottomMargin);
-    if (width > ZT_TEXT_IMAGE_MAX_SIDE || height > ZT_TEXT_IMAGE_MAX_SIDE) return false;
+    // Its storage must make a texture of the GL in use, within the budget.
+    const long long storageWidth = storageSide(width), storageHeight = storageSide(height);
+    const long long maxSide = zt_Image::getMaxTextureSide();
+    if (storageWidth > maxSide || storageHeight > maxSide) return false;
+    if (width > 0 && height > 0 && storageWidth > budget / storageHeight) return false;
     layout.width = static_cast<int>(std::max(0LL, width));
     layout.height = static_cast<int>(std::max(0LL, height));
     return true;
 }
 
-bool zt_TextImage::placeChars(Layout& layout) const {
+bool zt_TextImage::placeChars(Layout& layout, long long budget) const {
     const size_t count = layout.chars.size();
     layout.boxes.reserve(count);
     layout.boxLines.reserve(count);
     layout.fits.reserve(count);
-    size_t keptBytes = 0;
+    // Pixels the characters paint (into the image or into their own images to send).
+    long long painted = 0;
     for (size_t n = 0; n < layout.lines.size(); ++n) {
         const LaidLine& line = layout.lines[n];
         for (size_t i = line.first; i < line.last; ++i) {
@@ -623,10 +677,10 @@ bool zt_TextImage::placeChars(Layout& layout) const {
                 zt_TextBox{clampInt(x), clampInt(top), clampInt(w), clampInt(h)});
             layout.boxLines.push_back(static_cast<int>(n));
             layout.fits.push_back(inside);
-            if (inside && sendMode != SEND_ALL) keptBytes += size_t(w) * size_t(h) * 4;
+            if (inside) painted += w * h;
         }
     }
-    return keptBytes <= MAX_LAYOUT_BYTES;
+    return painted <= budget;
 }
 
 bool zt_TextImage::takeLayout(Layout& layout) {
