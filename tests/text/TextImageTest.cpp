@@ -9,6 +9,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -177,6 +178,29 @@ TEST(TextImageFont, TruncatedFontFilesFailOrDropTheirGlyphs) {
     }
     clearReports();
     setReportMode(REPORT_OFF);
+}
+
+TEST(TextImageFont, AFontUnderAFolderNamedInJapaneseIsUsed) {
+    const std::string font = zt_platform::resolveFontPath(GAME_FONT);
+    // Kept after the test: the face cache holds the file open until the process ends, and
+    // Windows removes no open file.
+    const std::filesystem::path folder =
+        std::filesystem::u8path(std::string(ZT_BINARY_DIR) + "/test_fixtures/text/フォント置き場");
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path copy = folder / std::filesystem::u8path("日本語の書体.ttf");
+    std::filesystem::copy_file(std::filesystem::u8path(font), copy,
+                               std::filesystem::copy_options::overwrite_existing);
+    zt_TextImage original, copied;
+    ASSERT_TRUE(original.openFont(font));
+    ASSERT_TRUE(copied.openFont(copy.u8string())) << copy.u8string();
+    const zt_UniStr codes = codesOf(u"Ag\u3042\u5186");
+    for (zt_TextImage* image : {&original, &copied}) {
+        image->setResolution(96);
+        image->setPointSize(36);
+        ASSERT_TRUE(image->loadUniStr(&codes));
+    }
+    EXPECT_EQ(copied.getCharCount(), 4);
+    EXPECT_EQ(pixelsOf(copied), pixelsOf(original)) << "the copy draws as the font itself";
 }
 
 TEST_F(TextImageTest, UnreadableTextFileReports) {

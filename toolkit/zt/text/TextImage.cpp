@@ -12,6 +12,7 @@
 #include <array>
 #include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <tuple>
@@ -68,6 +69,30 @@ using GlyphSet = std::unordered_map<int32_t, CachedGlyph>;
 // it lacks maps to glyph 0) share its rasterising.
 using GlyphsByIndex = std::unordered_map<unsigned, const CachedGlyph*>;
 
+// FreeType reads a face's file through the platform's file layer, which takes UTF-8 paths on
+// every system: FT_New_Face opens paths in the ANSI code page on Windows, which cannot name a
+// folder outside it (a user name in Japanese letters, say).
+struct FontStream {
+    zt_platform::FileHandle file;
+    FT_StreamRec stream{};
+};
+
+// FreeType's read call: count bytes at offset, or with count 0 a seek that answers 0 when done.
+unsigned long readFontStream(FT_Stream stream, unsigned long offset, unsigned char* buffer,
+                             unsigned long count) {
+    std::FILE* file = static_cast<std::FILE*>(stream->descriptor.pointer);
+    // FreeType keeps offsets within the size, which was taken only when a long holds it.
+    if (std::fseek(file, static_cast<long>(offset), SEEK_SET) != 0) return count == 0 ? 1 : 0;
+    if (count == 0) return 0;
+    return static_cast<unsigned long>(std::fread(buffer, 1, count, file));
+}
+
+// A face the font system opened, with the stream it reads from.
+struct OpenFace {
+    FT_Face face = nullptr;
+    std::unique_ptr<FontStream> stream;
+};
+
 // The FreeType library with the faces opened from it and the glyphs rasterised from them.
 // Faces live until exit, so glyph keys never meet a reused face address.
 class FontSystem {
@@ -80,17 +105,29 @@ public:
     ~FontSystem() {
         glyphs.clear();
         for (auto& entry : faces)
-            FT_Done_Face(entry.second);
+            FT_Done_Face(entry.second.face);
+        faces.clear();
         if (library) FT_Done_FreeType(library);
     }
 
     FT_Face openFace(const std::string& path) {
         const auto found = faces.find(path);
-        if (found != faces.end()) return found->second;
+        if (found != faces.end()) return found->second.face;
         if (!library) return nullptr;
+        auto font = std::make_unique<FontStream>();
+        font->file = zt_platform::openRegularFile(path);
+        if (!font->file || std::fseek(font->file.get(), 0, SEEK_END) != 0) return nullptr;
+        const long size = std::ftell(font->file.get());
+        if (size <= 0) return nullptr;
+        font->stream.size = static_cast<unsigned long>(size);
+        font->stream.descriptor.pointer = font->file.get();
+        font->stream.read = readFontStream;
+        FT_Open_Args args{};
+        args.flags = FT_OPEN_STREAM;
+        args.stream = &font->stream;
         FT_Face opened = nullptr;
-        if (FT_New_Face(library, path.c_str(), 0, &opened) != 0) return nullptr;
-        faces.emplace(path, opened);
+        if (FT_Open_Face(library, &args, 0, &opened) != 0) return nullptr;
+        faces.emplace(path, OpenFace{opened, std::move(font)});
         return opened;
     }
 
@@ -116,7 +153,7 @@ private:
     }
 
     FT_Library library = nullptr;
-    std::map<std::string, FT_Face> faces;
+    std::map<std::string, OpenFace> faces;
 };
 
 int clampByte(long value) {

@@ -55,8 +55,9 @@ public:
     zt_TextImage& operator=(const zt_TextImage&) = delete;
     ~zt_TextImage() override;
 
-    // Opens face 0 of the font file (through the process-wide face cache; missing Windows font
-    // paths resolve to an installed Japanese font). On failure the image has no font: false.
+    // Opens face 0 of the font file, its path in UTF-8 on every system (through the
+    // process-wide face cache; missing Windows font paths resolve to an installed Japanese
+    // font). On failure the image has no font: false.
     bool openFont(const std::string& path);
     bool hasFont() const;
 
