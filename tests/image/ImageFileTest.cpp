@@ -830,12 +830,12 @@ TEST_F(ImageFile, PicturesBeyondThePixelBudgetAreRefusedBeforeSizing) {
     Bytes hugeJpeg = readBytes(good);
     for (size_t i = 2; i + 9 < hugeJpeg.size(); ++i)
         if (hugeJpeg[i] == 0xFF && hugeJpeg[i + 1] == 0xC0) {
-            // 8192 x 8192 pixels: a file of 8 KiB may hold them, the budget does not.
-            hugeJpeg[i + 5] = hugeJpeg[i + 7] = 0x20;
+            // 16384 x 16384 pixels: a file of 32 KiB may hold them, the budget does not.
+            hugeJpeg[i + 5] = hugeJpeg[i + 7] = 0x40;
             hugeJpeg[i + 6] = hugeJpeg[i + 8] = 0x00;
             break;
         }
-    hugeJpeg.resize(hugeJpeg.size() + 8192, 0);
+    hugeJpeg.resize(hugeJpeg.size() + 32768, 0);
     writeBytes(path("huge.jpg"), hugeJpeg);
 
     // A 30000 x 30000 one-bit BMP whose rows are there, as a sparse file holds them.
@@ -882,12 +882,12 @@ TEST_F(ImageFile, PicturesBeyondThePixelBudgetAreRefusedBeforeSizing) {
     EXPECT_EQ(image.getWidth(), 100);
 
     // A bitmap of exactly the default budget, coded in many repeated blocks, reads whole.
-    ASSERT_TRUE(zt_image_test::writeBlackBitmapPng(path("budget.png"), 4096, 4096));
+    ASSERT_TRUE(zt_image_test::writeBlackBitmapPng(path("budget.png"), 8192, 8192));
     zt_Image full;
     ASSERT_TRUE(full.readPNG(path("budget.png")));
     EXPECT_EQ(full.getBufWidth() * full.getBufHeight(), ZT_IMAGE_DEFAULT_MAX_PIXELS);
-    for (int x : {0, 4095})
-        for (int y : {0, 4095}) {
+    for (int x : {0, 8191})
+        for (int y : {0, 8191}) {
             EXPECT_EQ(full.getR(x, y), 0);
             EXPECT_EQ(full.getA(x, y), 255);
         }
