@@ -376,73 +376,10 @@ TEST_F(ImageFile, PngRelativePathWithBackslashesOpens) {
 
 namespace {
 
-void put16(Bytes& b, uint32_t v) {
-    b.push_back(static_cast<unsigned char>(v));
-    b.push_back(static_cast<unsigned char>(v >> 8));
-}
-void put32(Bytes& b, uint32_t v) {
-    put16(b, v & 0xFFFF);
-    put16(b, v >> 16);
-}
+using zt_fixture::BmpPicture;
 
-struct BmpPicture {
-    int width = 0;
-    int height = 0; // negative: rows top-down
-    int bits = 24;
-    uint32_t compression = 0;
-    uint32_t infoSize = 40;
-    std::vector<uint32_t> masks;   // written after a 40-byte header or inside a larger one
-    std::vector<uint32_t> palette; // 0x00RRGGBB
-    std::function<uint32_t(int x, int y)> raw; // y from the top: index, 0xRRGGBB or packed value
-};
-
-Bytes bmpFile(const BmpPicture& p) {
-    const int rows = p.height < 0 ? -p.height : p.height;
-    const uint32_t stride = (uint32_t(p.width) * p.bits + 31) / 32 * 4;
-    const uint32_t extraMasks = p.infoSize == 40 ? uint32_t(p.masks.size()) * 4 : 0;
-    const uint32_t offset = 14 + p.infoSize + extraMasks + uint32_t(p.palette.size()) * 4;
-    Bytes b = {'B', 'M'};
-    put32(b, offset + stride * rows);
-    put32(b, 0);
-    put32(b, offset);
-    put32(b, p.infoSize);
-    put32(b, uint32_t(p.width));
-    put32(b, uint32_t(p.height));
-    put16(b, 1);
-    put16(b, uint32_t(p.bits));
-    put32(b, p.compression);
-    put32(b, stride * rows);
-    put32(b, 2835);
-    put32(b, 2835);
-    put32(b, uint32_t(p.palette.size()));
-    put32(b, 0);
-    std::vector<uint32_t> headerMasks = p.masks;
-    if (p.infoSize > 40) {
-        headerMasks.resize((p.infoSize - 40) / 4, 0);
-        for (uint32_t m : headerMasks)
-            put32(b, m);
-    } else {
-        for (uint32_t m : p.masks)
-            put32(b, m);
-    }
-    for (uint32_t c : p.palette)
-        put32(b, c);
-    for (int fileRow = 0; fileRow < rows; ++fileRow) {
-        const int y = p.height > 0 ? rows - 1 - fileRow : fileRow;
-        Bytes row(stride, 0);
-        for (int x = 0; x < p.width; ++x) {
-            const uint32_t v = p.raw(x, y);
-            if (p.bits < 8) {
-                const int bit = x * p.bits;
-                row[bit / 8] |= static_cast<unsigned char>(v << (8 - p.bits - bit % 8));
-            } else {
-                for (int i = 0; i < p.bits / 8; ++i)
-                    row[x * (p.bits / 8) + i] = static_cast<unsigned char>(v >> (8 * i));
-            }
-        }
-        b.insert(b.end(), row.begin(), row.end());
-    }
-    return b;
+Bytes bmpFile(const BmpPicture& picture) {
+    return zt_fixture::encodeBmp(picture);
 }
 
 Rgba colourAt(int x, int y) {

@@ -18,21 +18,35 @@ constexpr uint32_t BMP_OS2_SHORTEST_HEADER = 16;
 constexpr uint32_t BMP_OS2_LONGEST_HEADER = 64;
 constexpr uint32_t BMP_FILE_HEADER = 14;
 
-// One channel of a bit-field pixel, scaled to 0..255; `fallback` when the mask is empty.
+// One channel of a bit-field pixel, scaled to 0..255; `fallback` when the mask is empty. The
+// classic reader scales down; the full one repeats the bits, as other decoders do.
 struct BmpField {
     uint32_t mask = 0;
     int shift = 0;
     uint32_t maximum = 0;
+    int bits = 0;
+    bool replicated = false;
 
     explicit BmpField(uint32_t m = 0) : mask(m) {
         if (mask == 0) return;
         while (((mask >> shift) & 1u) == 0)
             ++shift;
         maximum = mask >> shift;
+        while (bits < 32 && (maximum >> bits) != 0)
+            ++bits;
     }
     int extract(uint32_t pixel, int fallback) const {
         if (mask == 0) return fallback;
-        return static_cast<int>(uint64_t((pixel & mask) >> shift) * 255u / maximum);
+        const uint32_t value = (pixel & mask) >> shift;
+        if (!replicated) return static_cast<int>(uint64_t(value) * 255u / maximum);
+        if (bits >= 8) return static_cast<int>(value >> (bits - 8));
+        // The field's bits repeated below themselves, so that 0 and the maximum stay black and
+        // full, as GPUs widen such channels.
+        uint32_t wide = 0;
+        int filled = 0;
+        for (; filled < 8; filled += bits)
+            wide = wide << bits | value;
+        return static_cast<int>(wide >> (filled - 8));
     }
 };
 
@@ -128,6 +142,22 @@ bool codingKnown(const BmpHeader& header, Dialect dialect, const char* reader) {
     return report(reader, UNSUPPORTED);
 }
 
+// Bit masks follow a 40-byte header; larger headers hold them.
+bool readMasks(std::FILE* file, const unsigned char* info, BmpHeader& header) {
+    unsigned char masks[16] = {};
+    if (header.infoSize == 40) {
+        const size_t count = header.compression == BMP_ALPHABITFIELDS ? 16 : 12;
+        if (std::fread(masks, 1, count, file) != count) return false;
+    } else {
+        std::memcpy(masks, info + 40, header.infoSize >= 56 ? 16 : 12);
+    }
+    header.red = BmpField(le32(masks));
+    header.green = BmpField(le32(masks + 4));
+    header.blue = BmpField(le32(masks + 8));
+    header.alpha = BmpField(le32(masks + 12));
+    return true;
+}
+
 bool readInfoHeader(std::FILE* file, Dialect dialect, const char* reader, BmpHeader& header) {
     unsigned char head[BMP_FILE_HEADER + 124] = {};
     if (!readFileHeader(file, head, header)) return false;
@@ -143,38 +173,30 @@ bool readInfoHeader(std::FILE* file, Dialect dialect, const char* reader, BmpHea
     if (header.bits == 16)
         header.red = BmpField(0x7C00), header.green = BmpField(0x03E0),
         header.blue = BmpField(0x001F);
-    if (!isBitFields(header)) return true;
-    // Bit masks follow a 40-byte header; larger headers hold them.
-    unsigned char masks[16] = {};
-    if (size == 40) {
-        const size_t count = header.compression == BMP_ALPHABITFIELDS ? 16 : 12;
-        if (std::fread(masks, 1, count, file) != count) return false;
-    } else {
-        std::memcpy(masks, info + 40, size >= 56 ? 16 : 12);
-    }
-    header.red = BmpField(le32(masks));
-    header.green = BmpField(le32(masks + 4));
-    header.blue = BmpField(le32(masks + 8));
-    header.alpha = BmpField(le32(masks + 12));
+    if (isBitFields(header) && !readMasks(file, info, header)) return false;
+    for (BmpField* field : {&header.red, &header.green, &header.blue, &header.alpha})
+        field->replicated = full;
     return true;
 }
 
-// The palette follows the headers. The 12-byte header's count is the bit depth's, less what
-// the data offset leaves room for; the others give theirs, 0 meaning the bit depth's.
+// The palette follows the headers. Windows headers give its length, 0 meaning the bit
+// depth's; the OS/2 ones may not, and their palettes end where the pixels begin.
 bool readPalette(std::FILE* file, BmpHeader& header) {
     if (header.bits > 8) return true;
     const uint32_t most = 1u << header.bits;
-    if (header.coreHeader) {
-        const uint32_t start = BMP_FILE_HEADER + BMP_CORE_HEADER;
-        const uint32_t room = header.dataOffset > start ? (header.dataOffset - start) / 3 : 0;
-        header.paletteSize = std::min(most, room);
-        for (uint32_t i = 0; i < header.paletteSize; ++i)
-            if (std::fread(header.palette + 4 * i, 1, 3, file) != 3) return false;
-        return true;
+    const uint32_t given = header.colorsUsed == 0 ? most : header.colorsUsed;
+    if (isWindowsInfoSize(header.infoSize)) {
+        header.paletteSize = given;
+        if (header.paletteSize > most) return false;
+        return std::fread(header.palette, 4, header.paletteSize, file) == header.paletteSize;
     }
-    header.paletteSize = header.colorsUsed == 0 ? most : header.colorsUsed;
-    if (header.paletteSize > most) return false;
-    return std::fread(header.palette, 4, header.paletteSize, file) == header.paletteSize;
+    const uint32_t entryBytes = header.coreHeader ? 3 : 4;
+    const uint32_t start = BMP_FILE_HEADER + header.infoSize;
+    const uint32_t room = header.dataOffset > start ? (header.dataOffset - start) / entryBytes : 0;
+    header.paletteSize = std::min({most, given, room});
+    for (uint32_t i = 0; i < header.paletteSize; ++i)
+        if (std::fread(header.palette + 4 * i, 1, entryBytes, file) != entryBytes) return false;
+    return true;
 }
 
 // Palette entry `index` into an RGBA pixel; an index past the palette's end shows black
