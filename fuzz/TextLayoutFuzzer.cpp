@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int h = image.getHeight();
     require(w >= 0 && h >= 0 && image.getBufWidth() <= zt_Image::getMaxTextureSide() &&
                 image.getBufHeight() <= zt_Image::getMaxTextureSide() &&
-                (long long)image.getBufWidth() * image.getBufHeight() <= image.getMaxLayoutPixels(),
+                (long long)image.getBufWidth() * image.getBufHeight() <= image.getMaxPixels(),
             "text image within the texture limit and its budget");
     // Negative spacings may legitimately pull lines outside the image or shrink it to nothing.
     if (image.getLineSpacing() < 0 || image.getCharSpacing() < 0 || w == 0) return 0;

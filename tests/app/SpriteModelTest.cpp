@@ -517,7 +517,7 @@ protected:
         clearReports();
     }
     void TearDown() override {
-        zt_TextImage::setDefaultMaxLayoutPixels(ZT_TEXT_IMAGE_DEFAULT_MAX_PIXELS);
+        zt_Image::setDefaultMaxPixels(ZT_IMAGE_DEFAULT_MAX_PIXELS);
         clearReports();
         setReportMode(REPORT_OFF);
     }
@@ -634,7 +634,7 @@ TEST_F(SpriteText, AWriteTheTextImageCannotTakeFailsAndKeepsTheTextShown) {
     ASSERT_TRUE(sprite.writeText("a", TEXT_CODE_UTF8));
     const float width = sprite.getTexture().getRectWidth();
     // Sprites lay out within the text images' process-wide budget: one storage of 64 x 64.
-    zt_TextImage::setDefaultMaxLayoutPixels(64 * 64);
+    zt_Image::setDefaultMaxPixels(64 * 64);
     EXPECT_FALSE(sprite.writeText(" and a line far wider than 64 pixels", TEXT_CODE_UTF8));
     ASSERT_EQ(pendingReports().size(), 1u);
     EXPECT_EQ(pendingReports()[0].className, "zt_TextImage");
@@ -649,7 +649,7 @@ TEST_F(SpriteText, AWriteTheTextImageCannotTakeFailsAndKeepsTheTextShown) {
     clearReports();
     EXPECT_EQ(codesOf(sprite.getText()), u"ab") << "clearing is part of the refused write";
 
-    zt_TextImage::setDefaultMaxLayoutPixels(ZT_TEXT_IMAGE_DEFAULT_MAX_PIXELS);
+    zt_Image::setDefaultMaxPixels(ZT_IMAGE_DEFAULT_MAX_PIXELS);
     sprite.getTextImage().setPointSize(36);
     EXPECT_TRUE(sprite.writeText(longUtf8Line(), true, TEXT_CODE_UTF8));
     EXPECT_GT(sprite.getTexture().getRectWidth(), 8192.0f);

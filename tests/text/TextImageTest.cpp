@@ -66,7 +66,7 @@ protected:
     }
     void TearDown() override {
         zt_TextImage::setGlyphCacheMode(false);
-        zt_TextImage::setDefaultMaxLayoutPixels(ZT_TEXT_IMAGE_DEFAULT_MAX_PIXELS);
+        zt_Image::setDefaultMaxPixels(ZT_IMAGE_DEFAULT_MAX_PIXELS);
         zt_UniStr::setDefaultMaxFileBytes(ZT_UNISTR_DEFAULT_MAX_FILE_BYTES);
         zt_Image::setMaxTextureSide(ZT_IMAGE_MAX_STORAGE);
         clearReports();
@@ -640,22 +640,22 @@ TEST_F(TextImageTest, LongLinesRunToTheTextureLimitWithinTheBudget) {
     EXPECT_EQ(text.getWidth(), width);
     zt_Image::setMaxTextureSide(ZT_IMAGE_MAX_STORAGE);
 
-    EXPECT_EQ(text.getMaxLayoutPixels(), ZT_TEXT_IMAGE_DEFAULT_MAX_PIXELS);
-    text.setMaxLayoutPixels(16384 * 32);
+    EXPECT_EQ(text.getMaxPixels(), ZT_IMAGE_DEFAULT_MAX_PIXELS);
+    text.setMaxPixels(16384 * 32);
     expectRefused(text, "own budget");
-    EXPECT_EQ(zt_TextImage::getDefaultMaxLayoutPixels(), ZT_TEXT_IMAGE_DEFAULT_MAX_PIXELS);
-    text.setMaxLayoutPixels(16384 * 64);
+    EXPECT_EQ(zt_Image::getDefaultMaxPixels(), ZT_IMAGE_DEFAULT_MAX_PIXELS);
+    text.setMaxPixels(16384 * 64);
     EXPECT_TRUE(layout(line));
 
-    zt_TextImage::setDefaultMaxLayoutPixels(16384 * 32);
+    zt_Image::setDefaultMaxPixels(16384 * 32);
     zt_TextImage fresh;
     ASSERT_TRUE(fresh.openFont(GAME_FONT));
     fresh.setResolution(96);
     fresh.setPointSize(36);
-    EXPECT_EQ(fresh.getMaxLayoutPixels(), 16384 * 32);
+    EXPECT_EQ(fresh.getMaxPixels(), 16384 * 32);
     expectRefused(fresh, "process-wide budget");
     EXPECT_TRUE(layout(line)) << "an image with a budget of its own keeps it";
-    zt_TextImage::setDefaultMaxLayoutPixels(16384 * 64);
+    zt_Image::setDefaultMaxPixels(16384 * 64);
     EXPECT_TRUE(fresh.loadUniStr(codesOf(line))) << "the default is read at each layout";
     EXPECT_TRUE(pendingReports().empty());
 }
@@ -676,10 +676,10 @@ TEST_F(TextImageTest, HostileLengthsAreRefusedWithTheImageKept) {
 
     // More codes than cells of 8 x 8 pixels in the budget: refused before any is laid out.
     zt_UniStr feeds;
-    for (long long i = 0; i <= ZT_TEXT_IMAGE_DEFAULT_MAX_PIXELS / 64; ++i)
+    for (long long i = 0; i <= ZT_IMAGE_DEFAULT_MAX_PIXELS / 64; ++i)
         feeds.appendCode(10);
     expectRefused(feeds, "a million line feeds");
-    text.setMaxLayoutPixels(64 * 1000);
+    text.setMaxPixels(64 * 1000);
     zt_UniStr thousand;
     for (int i = 0; i < 1000; ++i)
         thousand.appendCode(10);
@@ -688,7 +688,7 @@ TEST_F(TextImageTest, HostileLengthsAreRefusedWithTheImageKept) {
     ASSERT_TRUE(layout(u"ab"));
     thousand.appendCode(10);
     expectRefused(thousand, "one code more than cells");
-    text.setMaxLayoutPixels(ZT_TEXT_IMAGE_DEFAULT_MAX_PIXELS);
+    text.setMaxPixels(-1);
 
     // Large glyphs piled on one another by a spacing of minus their width: a small image, but
     // each of them painted over all the others.

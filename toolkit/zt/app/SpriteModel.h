@@ -45,8 +45,8 @@ public:
     bool loadFont(const std::string& path);
     // Appends bytes in zt_TextCode `code` and shows the whole text. False, with the text and
     // the picture shown unchanged, without a font (ignored, no report) or when the text image
-    // cannot lay the text out (its report: too large for the texture limit or for the text
-    // images' budget, zt_TextImage::setDefaultMaxLayoutPixels).
+    // cannot lay the text out (its report: too large for the texture limit or for the
+    // picture budget, which the text image follows: zt_Image::setDefaultMaxPixels).
     bool writeText(const std::string& bytes, int code);
     // As above; with clearFirst the text written before is dropped first.
     bool writeText(const std::string& bytes, bool clearFirst, int code);

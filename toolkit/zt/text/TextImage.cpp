@@ -655,7 +655,7 @@ bool zt_TextImage::loadUniStr(const zt_UniStr* newText) {
                                      shadowMode ? std::llabs(shadowOffsetX) : 0,
                                      shadowMode ? std::llabs(shadowOffsetY) : 0};
     // Each code is at most one character or the end of a line.
-    const long long budget = getMaxLayoutPixels();
+    const long long budget = getMaxPixels();
     const bool fits =
         static_cast<long long>(text.getCodes().size()) <= budget / PIXELS_PER_LAYOUT_ITEM &&
         layOutLines(layout.settings, glyphSet, text.getCodes(), layout.lines, layout.chars) &&

@@ -9,7 +9,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,16 +28,6 @@ enum zt_TextSendMode : int {
 
 // Glyphs may not be sized beyond this many pixels per em (point size x resolution / 72).
 constexpr int ZT_TEXT_MAX_PIXELS_PER_EM = 1024;
-// The storage pixels (power-of-two sides, as zt_Image stores them) a layout may size a text
-// image to by default: 8192 x 8192, 256 MiB. Either side may run to the GL texture limit
-// (zt_Image::getMaxTextureSide()), so that one long line fits (300 letters at 36 pt and 96 dpi
-// are about 14000 pixels wide, 16384 x 64 in storage) as well as a screen of text, while a
-// hostile text costs no more than the largest image the budget allows. The same budget bounds
-// the work of one layout: it paints at most this many pixels (overlapping characters count
-// each time), and holds at most one character or line per 64 of them (a cell of 8 x 8
-// pixels, the smallest legible glyph): about a million by default.
-constexpr long long ZT_TEXT_IMAGE_DEFAULT_MAX_PIXELS = 8192LL * 8192;
-
 // A rectangle in pixels; for a text image y counts from the top row.
 struct zt_TextBox {
     int x = -1;
@@ -115,27 +104,21 @@ public:
     bool setShadowColor(double r, double g, double b, double a);
     const zt_Color& getShadowColor() const { return shadowColor; }
 
-    // ---- budget ----------------------------------------------------------------------
-    // Storage pixels a layout may size this image to, and the work it may do (see
-    // ZT_TEXT_IMAGE_DEFAULT_MAX_PIXELS); the process-wide default until set here.
-    void setMaxLayoutPixels(long long storagePixels) { maxLayoutPixels = storagePixels; }
-    long long getMaxLayoutPixels() const {
-        return maxLayoutPixels.value_or(defaultMaxLayoutPixels);
-    }
-    // The budget of every text image not given its own, those that sprites lay out included;
-    // ZT_TEXT_IMAGE_DEFAULT_MAX_PIXELS to begin with.
-    static void setDefaultMaxLayoutPixels(long long storagePixels) {
-        defaultMaxLayoutPixels = storagePixels;
-    }
-    static long long getDefaultMaxLayoutPixels() { return defaultMaxLayoutPixels; }
-
     // ---- layout ----------------------------------------------------------------------
     // Copies text in when given, then lays the stored text out into a new image (every pixel
     // drawn anew; an image of the same size keeps its storage and texture). A surrogate pair
-    // is one character. False, with the image and the last layout unchanged, without a font
-    // (code 1), with a point size or resolution the face cannot take (code 2), or when the
-    // text exceeds the budget or a side of the image the texture limit (code 3). An empty text
-    // gives a 0 x 0 image.
+    // is one character. The image is sized within its pixel budget (getMaxPixels: the
+    // process-wide zt_Image::setDefaultMaxPixels, 8192 x 8192 storage pixels to begin with,
+    // until setMaxPixels gives the image its own; sprites' text images follow it too), each
+    // side of its storage within the GL texture limit (zt_Image::getMaxTextureSide): so one
+    // long line fits (300 letters at 36 pt and 96 dpi are about 14000 pixels wide, 16384 x 64
+    // in storage) as well as a screen of text. A hostile text costs no more than the largest
+    // image the budget allows: a layout paints at most as many pixels as the budget
+    // (overlapping characters count each time) and takes at most one code per 64 of them (a
+    // cell of 8 x 8 pixels, the smallest legible glyph; about a million codes by default).
+    // False, with the image and the last layout unchanged, without a font (code 1), with a
+    // point size or resolution the face cannot take (code 2), or when the text exceeds the
+    // budget or a side the texture limit (code 3). An empty text gives a 0 x 0 image.
     bool loadUniStr(const zt_UniStr* text = nullptr);
     bool loadUniStr(const zt_UniStr& text) { return loadUniStr(&text); }
     // Reads the file in zt_TextCode `code` (within zt_UniStr's default byte budget) and lays
@@ -196,8 +179,6 @@ private:
     void copyCharImage(int index);
     void fillBackground();
 
-    static inline long long defaultMaxLayoutPixels = ZT_TEXT_IMAGE_DEFAULT_MAX_PIXELS;
-
     std::unique_ptr<FaceHolder> face;
     std::unique_ptr<ColorTables> colorTables;
     int resolution = 48;
@@ -228,6 +209,4 @@ private:
     int shadowOffsetX = 0;
     int shadowOffsetY = 0;
     zt_UniStr text;
-    // None: the process-wide default.
-    std::optional<long long> maxLayoutPixels;
 };
