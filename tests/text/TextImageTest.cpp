@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
 #include <climits>
 #include <cstdio>
 #include <filesystem>
@@ -178,6 +181,44 @@ TEST(TextImageFont, TruncatedFontFilesFailOrDropTheirGlyphs) {
     }
     clearReports();
     setReportMode(REPORT_OFF);
+}
+
+// The text image reads fonts through a stream of its own; FreeType reading the file itself must
+// give the same glyphs, here 300 kanji from all over the font at 36 pt and 96 dpi.
+TEST(TextImageFont, GlyphsAreThoseFreeTypeReadsFromTheFileItself) {
+    const std::string font = zt_platform::resolveFontPath(GAME_FONT);
+    FT_Library library = nullptr;
+    ASSERT_EQ(FT_Init_FreeType(&library), 0);
+    FT_Face face = nullptr;
+    ASSERT_EQ(FT_New_Face(library, font.c_str(), 0, &face), 0) << font;
+    ASSERT_EQ(FT_Set_Char_Size(face, 36 * 64, 36 * 64, 96, 96), 0);
+    zt_UniStr codes;
+    for (int32_t code = 0x4E00; codes.getCodeCount() < 300 && code < 0x9FA0; code += 23)
+        if (FT_Get_Char_Index(face, FT_ULong(code)) != 0) codes.appendCode(code);
+    zt_TextImage text;
+    ASSERT_TRUE(text.openFont(GAME_FONT));
+    text.setResolution(96);
+    text.setPointSize(36);
+    ASSERT_TRUE(text.loadUniStr(&codes));
+    ASSERT_EQ(text.getCharCount(), 300);
+    int differing = 0;
+    for (int i = 0; i < 300; ++i) {
+        ASSERT_EQ(FT_Load_Glyph(face, FT_Get_Char_Index(face, FT_ULong(codes.getCodeAt(i))),
+                                FT_LOAD_NO_BITMAP),
+                  0);
+        ASSERT_EQ(FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL), 0);
+        const FT_Bitmap& bitmap = face->glyph->bitmap;
+        const zt_TextBox box = text.getCharBox(i);
+        ASSERT_EQ(box.width, int(bitmap.width)) << i;
+        ASSERT_EQ(box.height, int(bitmap.rows)) << i;
+        // White on opaque black: the red channel is the coverage itself.
+        for (int y = 0; y < box.height; ++y)
+            for (int x = 0; x < box.width; ++x)
+                differing += text.getR(box.x + x, box.y + y) != bitmap.buffer[y * bitmap.pitch + x];
+    }
+    EXPECT_EQ(differing, 0);
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
 }
 
 TEST(TextImageFont, AFontUnderAFolderNamedInJapaneseIsUsed) {
@@ -882,13 +923,16 @@ TEST_F(TextImageTest, KeptGlyphCacheStartsAfreshPastItsBound) {
     ASSERT_EQ(zt_TextImage::getGlyphCacheSize(), 0);
     zt_TextImage::setGlyphCacheMode(true);
     text.setPointSize(ZT_TEXT_MAX_PIXELS_PER_EM * 72 / 96);
+    // Kana, every one a glyph of its own in the font (codes it lacks would share glyph 0).
+    std::u16string kana;
+    for (char16_t c = u'\u3041'; c <= u'\u3093'; ++c)
+        kana += c;
+    for (char16_t c = u'\u30a1'; c <= u'\u30f6'; ++c)
+        kana += c;
     int largest = 0;
     bool startedAfresh = false;
-    char16_t code = u'\u4e00';
-    for (int round = 0; round < 50 && !startedAfresh; ++round) {
-        std::u16string four;
-        for (int i = 0; i < 4; ++i)
-            four += code++;
+    for (size_t round = 0; (round + 1) * 4 <= kana.size() && !startedAfresh; ++round) {
+        const std::u16string four = kana.substr(round * 4, 4);
         ASSERT_TRUE(layout(four));
         ASSERT_EQ(text.getCharCount(), 4);
         const int size = zt_TextImage::getGlyphCacheSize();

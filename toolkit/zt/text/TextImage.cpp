@@ -55,37 +55,101 @@ long long storageSide(long long n) {
     return side;
 }
 
-// What a cached glyph costs beside its coverage, counted towards the cache's size so that glyphs
-// without ink cannot pile up unbounded.
+// What a cached glyph and a code's entry cost beside the coverage, counted towards the cache's
+// size so that glyphs without ink and codes cannot pile up unbounded.
 constexpr size_t GLYPH_ENTRY_BYTES = sizeof(CachedGlyph) + 4 * sizeof(void*);
+constexpr size_t CODE_ENTRY_BYTES = 2 * sizeof(int32_t) + 4 * sizeof(void*);
 
 // Cached glyphs are told apart by (glyph index, code, face, bold strength, size, resolution).
 // They are kept in one set per (face, bold strength, size, resolution), which a layout looks
-// up once, and within it by code alone: the glyph index is the face's mapping of the code, so
-// a cached glyph needs no character map lookup.
+// up once, and within it by glyph index, with the glyph index of each code met: a code found
+// needs no character map lookup, and codes the font maps to one glyph (every code it lacks
+// maps to glyph 0) share its pixels.
 using SizeKey = std::tuple<uintptr_t, int, int, int>;
-using GlyphSet = std::unordered_map<int32_t, CachedGlyph>;
-// The glyphs of one layout by glyph index, so that codes the font maps to one glyph (every code
-// it lacks maps to glyph 0) share its rasterising.
-using GlyphsByIndex = std::unordered_map<unsigned, const CachedGlyph*>;
+struct GlyphSet {
+    std::unordered_map<unsigned, CachedGlyph> glyphs;
+    std::unordered_map<int32_t, unsigned> indexOfCode;
+};
 
 // FreeType reads a face's file through the platform's file layer, which takes UTF-8 paths on
 // every system: FT_New_Face opens paths in the ANSI code page on Windows, which cannot name a
-// folder outside it (a user name in Japanese letters, say).
-struct FontStream {
+// folder outside it (a user name in Japanese letters, say). Loading a glyph reads a few small
+// pieces scattered over the file, which FT_New_Face serves from a mapping of the file; the
+// stream serves them from the blocks of the file it read last, so that they cost no system
+// call each, and holds no more of the file than those blocks.
+class FontStream {
+public:
+    explicit FontStream(zt_platform::FileHandle opened) : file(std::move(opened)) {}
+
+    // The FreeType stream over the file; false when the file tells no size a long can hold.
+    bool start() {
+        if (std::fseek(file.get(), 0, SEEK_END) != 0) return false;
+        const long size = std::ftell(file.get());
+        if (size <= 0) return false;
+        stream.size = static_cast<unsigned long>(size);
+        stream.descriptor.pointer = this;
+        stream.read = read;
+        return true;
+    }
+    FT_Stream get() { return &stream; }
+
+private:
+    static constexpr unsigned long BLOCK_BYTES = 16384;
+    static constexpr size_t BLOCK_COUNT = 32;
+
+    struct Block {
+        unsigned long start = ULONG_MAX;
+        size_t length = 0;
+        uint64_t lastUse = 0;
+        std::vector<unsigned char> bytes;
+    };
+
+    // FreeType's read call: count bytes at offset, or with count 0 a seek that answers 0 when
+    // it lies within the file.
+    static unsigned long read(FT_Stream stream, unsigned long offset, unsigned char* buffer,
+                              unsigned long count) {
+        auto* self = static_cast<FontStream*>(stream->descriptor.pointer);
+        if (count == 0) return offset <= stream->size ? 0 : 1;
+        unsigned long done = 0;
+        while (done < count && offset + done < stream->size) {
+            const Block* block = self->blockAt(offset + done);
+            if (!block) break;
+            const unsigned long within = offset + done - block->start;
+            if (within >= block->length) break;
+            const size_t n = std::min<size_t>(block->length - within, count - done);
+            std::memcpy(buffer + done, block->bytes.data() + within, n);
+            done += static_cast<unsigned long>(n);
+        }
+        return done;
+    }
+
+    // The block holding the byte at offset, read in place of the one used longest ago when no
+    // block holds it; null when the file cannot be read there.
+    const Block* blockAt(unsigned long offset) {
+        const unsigned long start = offset - offset % BLOCK_BYTES;
+        Block* oldest = &blocks[0];
+        for (Block& block : blocks) {
+            if (block.start == start) {
+                block.lastUse = ++uses;
+                return &block;
+            }
+            if (block.lastUse < oldest->lastUse) oldest = &block;
+        }
+        oldest->bytes.resize(BLOCK_BYTES);
+        oldest->start = ULONG_MAX;
+        // The start lies within the size, which was taken only where a long holds it.
+        if (std::fseek(file.get(), static_cast<long>(start), SEEK_SET) != 0) return nullptr;
+        oldest->length = std::fread(oldest->bytes.data(), 1, BLOCK_BYTES, file.get());
+        oldest->start = start;
+        oldest->lastUse = ++uses;
+        return oldest;
+    }
+
     zt_platform::FileHandle file;
     FT_StreamRec stream{};
+    std::array<Block, BLOCK_COUNT> blocks;
+    uint64_t uses = 0;
 };
-
-// FreeType's read call: count bytes at offset, or with count 0 a seek that answers 0 when done.
-unsigned long readFontStream(FT_Stream stream, unsigned long offset, unsigned char* buffer,
-                             unsigned long count) {
-    std::FILE* file = static_cast<std::FILE*>(stream->descriptor.pointer);
-    // FreeType keeps offsets within the size, which was taken only when a long holds it.
-    if (std::fseek(file, static_cast<long>(offset), SEEK_SET) != 0) return count == 0 ? 1 : 0;
-    if (count == 0) return 0;
-    return static_cast<unsigned long>(std::fread(buffer, 1, count, file));
-}
 
 // A face the font system opened, with the stream it reads from.
 struct OpenFace {
@@ -114,17 +178,13 @@ public:
         const auto found = faces.find(path);
         if (found != faces.end()) return found->second.face;
         if (!library) return nullptr;
-        auto font = std::make_unique<FontStream>();
-        font->file = zt_platform::openRegularFile(path);
-        if (!font->file || std::fseek(font->file.get(), 0, SEEK_END) != 0) return nullptr;
-        const long size = std::ftell(font->file.get());
-        if (size <= 0) return nullptr;
-        font->stream.size = static_cast<unsigned long>(size);
-        font->stream.descriptor.pointer = font->file.get();
-        font->stream.read = readFontStream;
+        zt_platform::FileHandle file = zt_platform::openRegularFile(path);
+        if (!file) return nullptr;
+        auto font = std::make_unique<FontStream>(std::move(file));
+        if (!font->start()) return nullptr;
         FT_Open_Args args{};
         args.flags = FT_OPEN_STREAM;
-        args.stream = &font->stream;
+        args.stream = font->get();
         FT_Face opened = nullptr;
         if (FT_Open_Face(library, &args, 0, &opened) != 0) return nullptr;
         faces.emplace(path, OpenFace{opened, std::move(font)});
@@ -143,7 +203,7 @@ public:
     int glyphCount() const {
         size_t count = 0;
         for (const auto& set : glyphs)
-            count += set.second.size();
+            count += set.second.indexOfCode.size();
         return static_cast<int>(count);
     }
 
@@ -267,49 +327,39 @@ GlyphResult rasterise(const LayoutSettings& s, unsigned glyphIndex, size_t room,
     return GlyphResult::LOADED;
 }
 
-// Where one layout takes its glyphs from: the glyph set of its face and size, the glyphs it met
-// by index, and the bytes of the glyph bitmaps it made.
+// Where one layout takes its glyphs from: the glyph set of its face and size, and the bytes of
+// the glyph bitmaps it made.
 struct GlyphSource {
     GlyphSet& set;
-    GlyphsByIndex byIndex;
     size_t bytes = 0;
 };
 
 // Finds or rasterises one glyph into the layout's glyph set. FAILED (reported) drops the
 // character; TOO_LARGE means the layout's glyph bitmaps outgrew their budget.
-GlyphResult loadGlyph(const LayoutSettings& s, GlyphSource& glyphs, int32_t code,
+GlyphResult loadGlyph(const LayoutSettings& s, GlyphSource& source, int32_t code,
                       CachedGlyph*& result) {
-    const auto found = glyphs.set.find(code);
-    if (found != glyphs.set.end()) {
-        result = &found->second;
-        glyphs.byIndex.emplace(result->glyphIndex, result);
+    GlyphSet& set = source.set;
+    const auto known = set.indexOfCode.find(code);
+    if (known != set.indexOfCode.end()) {
+        result = &set.glyphs.find(known->second)->second;
         return GlyphResult::LOADED;
     }
-
     const unsigned glyphIndex =
         code == 0 ? 0u : FT_Get_Char_Index(s.face, static_cast<FT_ULong>(uint32_t(code)));
-    const size_t room = MAX_LAYOUT_BYTES - glyphs.bytes;
-    CachedGlyph cached;
-    const auto same = glyphs.byIndex.find(glyphIndex);
-    if (same != glyphs.byIndex.end()) {
-        // The pixels FreeType gave for this glyph, as it gives them again.
-        const CachedGlyph& other = *same->second;
-        if (other.coverage.size() > room) return GlyphResult::TOO_LARGE;
-        cached.glyphIndex = glyphIndex;
-        cached.xMin = other.xMin;
-        cached.yMin = other.yMin;
-        cached.xMax = other.xMax;
-        cached.yMax = other.yMax;
-        cached.coverage = other.coverage;
-    } else {
-        const GlyphResult rasterised = rasterise(s, glyphIndex, room, cached);
+    FontSystem& fonts = FontSystem::instance();
+    auto glyph = set.glyphs.find(glyphIndex);
+    if (glyph == set.glyphs.end()) {
+        CachedGlyph cached;
+        const GlyphResult rasterised =
+            rasterise(s, glyphIndex, MAX_LAYOUT_BYTES - source.bytes, cached);
         if (rasterised != GlyphResult::LOADED) return rasterised;
+        source.bytes += cached.coverage.size();
+        fonts.glyphBytes += cached.coverage.size() + GLYPH_ENTRY_BYTES;
+        glyph = set.glyphs.emplace(glyphIndex, std::move(cached)).first;
     }
-    const size_t bytes = cached.coverage.size();
-    glyphs.bytes += bytes;
-    FontSystem::instance().glyphBytes += bytes + GLYPH_ENTRY_BYTES;
-    result = &glyphs.set.emplace(code, std::move(cached)).first->second;
-    glyphs.byIndex.emplace(glyphIndex, result);
+    set.indexOfCode.emplace(code, glyphIndex);
+    fonts.glyphBytes += CODE_ENTRY_BYTES;
+    result = &glyph->second;
     return GlyphResult::LOADED;
 }
 
@@ -373,7 +423,7 @@ bool layoutGlyphs(const LayoutSettings& s, GlyphSource& glyphs, const int32_t* c
 bool layOutLines(const LayoutSettings& s, GlyphSet& set, const std::vector<int32_t>& codes,
                  std::vector<LaidLine>& lines, std::vector<LaidChar>& chars) {
     chars.reserve(codes.size());
-    GlyphSource glyphs{set, {}, 0};
+    GlyphSource glyphs{set, 0};
     for (size_t begin = 0; begin < codes.size();) {
         const auto feed = std::find(codes.begin() + std::ptrdiff_t(begin), codes.end(), 10);
         const size_t end = size_t(feed - codes.begin());
@@ -504,7 +554,7 @@ bool endLayout(FontSystem& fonts, const SizeKey& key, bool result) {
         fonts.clearGlyphs();
     } else {
         const auto set = fonts.glyphs.find(key);
-        if (set != fonts.glyphs.end() && set->second.empty()) fonts.glyphs.erase(set);
+        if (set != fonts.glyphs.end() && set->second.indexOfCode.empty()) fonts.glyphs.erase(set);
     }
     return result;
 }
