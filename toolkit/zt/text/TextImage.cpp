@@ -58,7 +58,7 @@ long long storageSide(long long n) {
 // What a cached glyph and a code's entry cost beside the coverage, counted towards the cache's
 // size so that glyphs without ink and codes cannot pile up unbounded.
 constexpr size_t GLYPH_ENTRY_BYTES = sizeof(CachedGlyph) + 4 * sizeof(void*);
-constexpr size_t CODE_ENTRY_BYTES = 2 * sizeof(int32_t) + 4 * sizeof(void*);
+constexpr size_t CODE_ENTRY_BYTES = sizeof(int32_t) + 5 * sizeof(void*);
 
 // Cached glyphs are told apart by (glyph index, code, face, bold strength, size, resolution).
 // They are kept in one set per (face, bold strength, size, resolution), which a layout looks
@@ -68,7 +68,8 @@ constexpr size_t CODE_ENTRY_BYTES = 2 * sizeof(int32_t) + 4 * sizeof(void*);
 using SizeKey = std::tuple<uintptr_t, int, int, int>;
 struct GlyphSet {
     std::unordered_map<unsigned, CachedGlyph> glyphs;
-    std::unordered_map<int32_t, unsigned> indexOfCode;
+    // Into glyphs, whose elements stay where they are until the whole set goes.
+    std::unordered_map<int32_t, CachedGlyph*> glyphOfCode;
 };
 
 // FreeType reads a face's file through the platform's file layer, which takes UTF-8 paths on
@@ -127,27 +128,31 @@ private:
     // block holds it; null when the file cannot be read there.
     const Block* blockAt(unsigned long offset) {
         const unsigned long start = offset - offset % BLOCK_BYTES;
+        // FreeType reads a glyph's pieces mostly one after another.
+        if (last && last->start == start) return last;
         Block* oldest = &blocks[0];
         for (Block& block : blocks) {
             if (block.start == start) {
                 block.lastUse = ++uses;
-                return &block;
+                return last = &block;
             }
             if (block.lastUse < oldest->lastUse) oldest = &block;
         }
         oldest->bytes.resize(BLOCK_BYTES);
         oldest->start = ULONG_MAX;
+        last = nullptr;
         // The start lies within the size, which was taken only where a long holds it.
         if (std::fseek(file.get(), static_cast<long>(start), SEEK_SET) != 0) return nullptr;
         oldest->length = std::fread(oldest->bytes.data(), 1, BLOCK_BYTES, file.get());
         oldest->start = start;
         oldest->lastUse = ++uses;
-        return oldest;
+        return last = oldest;
     }
 
     zt_platform::FileHandle file;
     FT_StreamRec stream{};
     std::array<Block, BLOCK_COUNT> blocks;
+    Block* last = nullptr;
     uint64_t uses = 0;
 };
 
@@ -203,7 +208,7 @@ public:
     int glyphCount() const {
         size_t count = 0;
         for (const auto& set : glyphs)
-            count += set.second.indexOfCode.size();
+            count += set.second.glyphOfCode.size();
         return static_cast<int>(count);
     }
 
@@ -339,9 +344,9 @@ struct GlyphSource {
 GlyphResult loadGlyph(const LayoutSettings& s, GlyphSource& source, int32_t code,
                       CachedGlyph*& result) {
     GlyphSet& set = source.set;
-    const auto known = set.indexOfCode.find(code);
-    if (known != set.indexOfCode.end()) {
-        result = &set.glyphs.find(known->second)->second;
+    const auto known = set.glyphOfCode.find(code);
+    if (known != set.glyphOfCode.end()) {
+        result = known->second;
         return GlyphResult::LOADED;
     }
     const unsigned glyphIndex =
@@ -357,9 +362,9 @@ GlyphResult loadGlyph(const LayoutSettings& s, GlyphSource& source, int32_t code
         fonts.glyphBytes += cached.coverage.size() + GLYPH_ENTRY_BYTES;
         glyph = set.glyphs.emplace(glyphIndex, std::move(cached)).first;
     }
-    set.indexOfCode.emplace(code, glyphIndex);
-    fonts.glyphBytes += CODE_ENTRY_BYTES;
     result = &glyph->second;
+    set.glyphOfCode.emplace(code, result);
+    fonts.glyphBytes += CODE_ENTRY_BYTES;
     return GlyphResult::LOADED;
 }
 
@@ -554,7 +559,7 @@ bool endLayout(FontSystem& fonts, const SizeKey& key, bool result) {
         fonts.clearGlyphs();
     } else {
         const auto set = fonts.glyphs.find(key);
-        if (set != fonts.glyphs.end() && set->second.indexOfCode.empty()) fonts.glyphs.erase(set);
+        if (set != fonts.glyphs.end() && set->second.glyphOfCode.empty()) fonts.glyphs.erase(set);
     }
     return result;
 }

@@ -111,11 +111,11 @@ public:
     // process-wide zt_Image::setDefaultMaxPixels, 8192 x 8192 storage pixels to begin with,
     // until setMaxPixels gives the image its own; sprites' text images follow it too), each
     // side of its storage within the GL texture limit (zt_Image::getMaxTextureSide): so one
-    // long line fits (300 letters at 36 pt and 96 dpi are about 14000 pixels wide, 16384 x 64
-    // in storage) as well as a screen of text. A hostile text costs no more than the largest
-    // image the budget allows: a layout paints at most as many pixels as the budget
-    // (overlapping characters count each time) and takes at most one code per 64 of them (a
-    // cell of 8 x 8 pixels, the smallest legible glyph; about a million codes by default).
+    // long line fits (300 Japanese letters at 36 pt and 96 dpi are about 11000 pixels wide,
+    // 16384 x 64 in storage) as well as a screen of text. A hostile text costs no more than
+    // the largest image the budget allows: a layout paints at most as many pixels as the
+    // budget (overlapping characters count each time) and takes at most one code per 64 of
+    // them (a cell of 8 x 8 pixels, the smallest legible glyph; about a million by default).
     // False, with the image and the last layout unchanged, without a font (code 1), with a
     // point size or resolution the face cannot take (code 2), or when the text exceeds the
     // budget or a side the texture limit (code 3). An empty text gives a 0 x 0 image.
