@@ -62,7 +62,7 @@ ztut_GameWindow::ztut_GameWindow(zt_platform::Clock& frameClock)
     zt_platform::setCurrentFolder(zt_platform::programFolder());
 
     topWindow = std::make_unique<TopWindow>(ZTUT_INITIAL_SIZE, ZTUT_INITIAL_SIZE, "ZTUT Window",
-                                            [this] { followTopWindow(); });
+                                            [this] { topWindowResized(); });
     // Created while topWindow collects children, so the widget becomes its child.
     glWindow = std::make_unique<GameWidget>(ZTUT_INITIAL_SIZE, ZTUT_INITIAL_SIZE, "ZT Window",
                                             [this] { refitSprites(); });
@@ -112,8 +112,7 @@ void ztut_GameWindow::setResizable(bool on) {
     resizable = on;
     sizeRangeSet = true;
     if (on) {
-        // No largest size: the player may maximise the window.
-        topWindow->size_range(ZTUT_RESIZABLE_MIN_SIZE, ZTUT_RESIZABLE_MIN_SIZE, 0, 0);
+        allowResizing();
         followTopWindow();
         // Sprites fitted while the window was fixed may belong to an older size.
         fittedWidth = 0;
@@ -250,6 +249,18 @@ void ztut_GameWindow::finishFrame() {
 
     closeRequest = closeAsked;
     closeAsked = false;
+}
+
+void ztut_GameWindow::allowResizing() {
+    // No largest size: the player may maximise the window.
+    topWindow->size_range(ZTUT_RESIZABLE_MIN_SIZE, ZTUT_RESIZABLE_MIN_SIZE, 0, 0);
+}
+
+void ztut_GameWindow::topWindowResized() {
+    // FLTK fixes the size of a window that the program resizes unless one of its widgets is
+    // its resizable() one, which FLTK would stretch on its own, full screen too.
+    if (resizable) allowResizing();
+    followTopWindow();
 }
 
 void ztut_GameWindow::followTopWindow() {

@@ -149,6 +149,10 @@ private:
     // What the frame drew, whether the view's size changed and whether the player asked to
     // close, for the game to read until the next update().
     void finishFrame();
+    // Lets the player resize the top-level window down to ZTUT_RESIZABLE_MIN_SIZE.
+    void allowResizing();
+    // Called by the top-level window after every change of its size.
+    void topWindowResized();
     // Gives the GL widget the top-level window's size when it follows the window.
     void followTopWindow();
     // Fits the sprites entered with addOverlayModel again when the view's size is not the one
