@@ -1,6 +1,7 @@
 #include <zt/app/GameWindow.h>
 
 #include <zt/scene/Light.h>
+#include <zt/util/GuideSet.h>
 
 #include "support/DisplayPolicy.h"
 #include "support/Expect.h"
@@ -32,6 +33,13 @@ protected:
 
 void wakeUp(void*) {}
 
+// Windows of up to 240 x 185 pixels open in the bottom-right corner of the test display, where
+// no other test opens one: a window closing over another one would expose it and draw frames
+// that its test does not expect.
+void placeAside(ztut_GameWindow& game) {
+    game.window().position(780, 580);
+}
+
 // A clock that moves only when the frame timer sleeps, waking exactly at the deadline, or when
 // the test spends time on a frame's work.
 class PacedClock : public zt_platform::Clock {
@@ -53,6 +61,7 @@ protected:
         GameWindowTest::SetUp();
         if (IsSkipped()) return;
         game.setSize(160, 120);
+        placeAside(game);
         ASSERT_TRUE(game.open()) << game.openFailure();
         ASSERT_TRUE(zt_test::waitForFrame([&] { return game.widget().wasDrawn(); },
                                           [&] { game.update(); }));
@@ -190,6 +199,23 @@ TEST_F(GameWindowTest, ModelsCameraAndBackgroundGoToTheScene) {
     EXPECT_FLOAT_EQ(background.getA(), 1.0f);
 }
 
+TEST(GameWindowGuides, ShowGuidesEntersTheGamesAxesAndGround) {
+    ZT_NEED_DISPLAY();
+    ztut_GameWindow game;
+    ztut_GuideSet& guides = game.getGuides();
+    EXPECT_DOUBLE_EQ(guides.getScale(), 5.0);
+    EXPECT_EQ(guides.getGridCount(), 20);
+    EXPECT_TRUE(game.getScene().getModelList().empty());
+    game.showGuides(GUIDE_X_AXIS | GUIDE_Y_AXIS | GUIDE_Z_AXIS | GUIDE_XZ_GRID);
+    const std::vector<zt_Model*> shown = {&guides.getAxisModel(0), &guides.getAxisModel(1),
+                                          &guides.getAxisModel(2),
+                                          &guides.getGridModel(GUIDE_GRID_XZ)};
+    EXPECT_EQ(game.getScene().getModelList(), shown);
+    EXPECT_EQ(game.getScene().getLightList().size(), 1u) << "the default light stays alone";
+    game.showGuides(0);
+    EXPECT_EQ(game.getScene().getModelList(), shown);
+}
+
 TEST_F(GameWindowClock, FramesAtSixtyLastSixteenOrSeventeenMillisecondsAndSixtyAreCountedASecond) {
     EXPECT_EQ(game.getFrameRate(), ZTUT_DEFAULT_FRAME_RATE);
     // Two seconds, so that the second is one of steady pacing throughout.
@@ -258,6 +284,8 @@ TEST_F(GameWindowTest, TheTitleIsTheWindowSystemsNameOfTheWindow) {
     // Copied: the game's string may go.
     title.assign(title.size(), 'x');
     EXPECT_EQ(game.getTitle(), "スコア 1200 — ZT");
+    game.setSize(160, 120);
+    placeAside(game);
     ASSERT_TRUE(game.open()) << game.openFailure();
     EXPECT_TRUE(zt_input_test::updateUntil(game, [&] {
         return zt_input_test::run("xprop -id " + zt_input_test::xid(game.window()) +
@@ -273,16 +301,17 @@ TEST_F(GameWindowTest, SetSizeRefitsTheSpritesOfAResizableWindowOnly) {
         SCOPED_TRACE(resizable);
         ztut_GameWindow game;
         game.setResizable(resizable);
-        game.setSize(320, 240);
+        game.setSize(160, 120);
+        placeAside(game);
         ztut_SpriteModel sprite;
         game.addOverlayModel(&sprite);
         ASSERT_TRUE(game.open()) << game.openFailure();
-        game.setSize(400, 300);
+        game.setSize(200, 150);
         const long drawn = game.widget().drawCount();
         ASSERT_TRUE(zt_test::waitForFrame([&] { return game.widget().drawCount() > drawn; },
                                           [&] { game.update(); }));
         const zt_Model& anchor = sprite.getAnchor();
-        EXPECT_NEAR(anchor.getScale() * anchor.getScale(AXIS_Y), pixelScale(resizable ? 300 : 240),
+        EXPECT_NEAR(anchor.getScale() * anchor.getScale(AXIS_Y), pixelScale(resizable ? 150 : 120),
                     1e-12);
         // A sprite that left the overlay list is left alone.
         game.getScene().removeOverlayModel(&sprite);
@@ -290,7 +319,7 @@ TEST_F(GameWindowTest, SetSizeRefitsTheSpritesOfAResizableWindowOnly) {
         const long before = game.widget().drawCount();
         ASSERT_TRUE(zt_test::waitForFrame([&] { return game.widget().drawCount() > before; },
                                           [&] { game.update(); }));
-        EXPECT_NEAR(anchor.getScale() * anchor.getScale(AXIS_Y), pixelScale(resizable ? 300 : 240),
+        EXPECT_NEAR(anchor.getScale() * anchor.getScale(AXIS_Y), pixelScale(resizable ? 150 : 120),
                     1e-12);
     }
 }

@@ -4,13 +4,13 @@
 
 #include <zt/app/FrameTimer.h>
 #include <zt/app/FullScreenSwitcher.h>
-#include <zt/app/GuideSet.h>
 #include <zt/app/KeyState.h>
 #include <zt/app/MouseCamera.h>
 #include <zt/app/Window.h>
 #include <zt/scene/Light.h>
 #include <zt/scene/Model.h>
 #include <zt/scene/Scene.h>
+#include <zt/util/GuideSet.h>
 
 #include <FL/Fl_Window.H>
 

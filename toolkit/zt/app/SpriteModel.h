@@ -3,11 +3,11 @@
 // to a view, its position is in pixels from the window's centre (x right, y up) and its
 // rectangle is sized in pixels.
 
-#include <zt/image/TextImage.h>
 #include <zt/image/Texture.h>
-#include <zt/image/UniStr.h>
 #include <zt/material/Material.h>
 #include <zt/scene/Model.h>
+#include <zt/text/TextImage.h>
+#include <zt/text/UniStr.h>
 
 #include <string>
 
