@@ -105,11 +105,24 @@ TEST(Platform, SleepUntilReachesItsDeadlineAndIgnoresPastOnes) {
 TEST(Platform, ClockNeverRunsBackwards) {
     zt_platform::Clock& clock = zt_platform::systemClock();
     uint32_t previous = clock.milliseconds();
+    uint64_t previousMicroseconds = clock.microseconds();
     for (int i = 0; i < 10000; ++i) {
         const uint32_t now = clock.milliseconds();
         EXPECT_GE(int32_t(now - previous), 0);
         previous = now;
+        const uint64_t nowMicroseconds = clock.microseconds();
+        EXPECT_GE(nowMicroseconds, previousMicroseconds);
+        previousMicroseconds = nowMicroseconds;
     }
+}
+
+TEST(Platform, MicrosecondsCountTheTimeTheMillisecondsDo) {
+    zt_platform::Clock& clock = zt_platform::systemClock();
+    const uint64_t start = clock.microseconds();
+    const uint32_t deadline = clock.milliseconds() + 20;
+    clock.sleepUntil(deadline);
+    // At least the 19 whole milliseconds between the start's and the deadline's.
+    EXPECT_GE(clock.microseconds() - start, 19000u);
 }
 
 TEST(Platform, OpenRegularFileOpensFilesAndRefusesFoldersPipesAndDevicesWithoutBlocking) {

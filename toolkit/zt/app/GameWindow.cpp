@@ -56,7 +56,7 @@ unsigned char ztut_GameWindow::previousNamedKeys[ZT_NAMED_KEY_COUNT] = {};
 
 ztut_GameWindow::ztut_GameWindow(zt_platform::Clock& frameClock)
     : frameTimer(ZTUT_DEFAULT_FRAME_RATE, true, frameClock), clock(frameClock),
-      lastReading(frameClock.milliseconds()), lastWidth(ZTUT_INITIAL_SIZE),
+      lastReading(frameClock.microseconds()), lastWidth(ZTUT_INITIAL_SIZE),
       lastHeight(ZTUT_INITIAL_SIZE) {
     // Assets are named relative to the program's folder; a failure leaves the directory as is.
     zt_platform::setCurrentFolder(zt_platform::programFolder());
@@ -228,19 +228,19 @@ void ztut_GameWindow::RateWindow::add(uint64_t millisecond, int count) {
 }
 
 void ztut_GameWindow::startFrame() {
-    const uint32_t now = clock.milliseconds();
-    // Differences of the wrapping readings, added up, count on past the wrap.
+    const uint64_t now = clock.microseconds();
     previousFrameStart = frameStart;
-    frameStart += uint32_t(now - lastReading);
+    // A clock that went back (a scripted one past its wrap) adds no time rather than ages.
+    if (now > lastReading) frameStart += now - lastReading;
     lastReading = now;
     if (frames == 0) previousFrameStart = frameStart;
     ++frames;
-    frameRate.add(frameStart, 1);
+    frameRate.add(frameStart / 1000u, 1);
 }
 
 void ztut_GameWindow::finishFrame() {
     const long drawn = glWindow->drawCount();
-    drawRate.add(frameStart, int(drawn - drawsSeen));
+    drawRate.add(frameStart / 1000u, int(drawn - drawsSeen));
     drawsSeen = drawn;
 
     resized = viewWidth() != lastWidth || viewHeight() != lastHeight;

@@ -84,11 +84,11 @@ public:
     // unchanged, for a negative rate.
     bool setFrameRate(int framesPerSecond);
     int getFrameRate() const { return fps; }
-    // The clock, in seconds on the window's clock (whole milliseconds), as of the start of the
+    // The clock, in seconds on the window's clock (its microseconds), as of the start of the
     // last update()'s frame, taken after its pacing: the time since the window was built, and
     // the time since the frame before started (0 until the second update()).
-    double timeSinceStart() const { return double(frameStart) / 1000.0; }
-    double frameDuration() const { return double(frameStart - previousFrameStart) / 1000.0; }
+    double timeSinceStart() const { return double(frameStart) / 1e6; }
+    double frameDuration() const { return double(frameStart - previousFrameStart) / 1e6; }
     // The updates whose frames started in the last second, up to and with the last one, and
     // those among them in which the view was drawn; fewer when frames are skipped. In the first
     // second of the window, the frames so far.
@@ -189,9 +189,9 @@ private:
     std::string failure;
 
     // The clock: its reading at construction or at the last frame start, and the frame starts
-    // as milliseconds since construction, which do not wrap.
+    // in microseconds since construction.
     zt_platform::Clock& clock;
-    uint32_t lastReading;
+    uint64_t lastReading;
     uint64_t frameStart = 0;
     uint64_t previousFrameStart = 0;
     long frames = 0;

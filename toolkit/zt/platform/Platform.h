@@ -19,6 +19,10 @@ public:
     virtual ~Clock() = default;
     // Milliseconds since an arbitrary start, as an unsigned 32-bit count that wraps around.
     virtual uint32_t milliseconds() = 0;
+    // Microseconds since an arbitrary start, not wrapping: frames measured finer than whole
+    // milliseconds. A scripted clock may keep this default, which follows milliseconds() as
+    // long as that does not wrap.
+    virtual uint64_t microseconds() { return uint64_t(milliseconds()) * 1000u; }
     // Sleeps until milliseconds() reads `deadline` or later (wrap-aware); returns at once when
     // it already does.
     virtual void sleepUntil(uint32_t deadline) = 0;

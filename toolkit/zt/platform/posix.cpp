@@ -134,6 +134,7 @@ std::string matchFontFile(const char* family, const char* language) {
 class SystemClock final : public Clock {
 public:
     uint32_t milliseconds() override { return uint32_t(monotonicNanoseconds() / 1000000u); }
+    uint64_t microseconds() override { return monotonicNanoseconds() / 1000u; }
     void sleepUntil(uint32_t deadline) override {
         const uint64_t nowNs = monotonicNanoseconds();
         const uint32_t nowMs = uint32_t(nowNs / 1000000u);

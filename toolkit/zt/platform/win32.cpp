@@ -349,6 +349,20 @@ namespace {
 class SystemClock final : public Clock {
 public:
     uint32_t milliseconds() override { return timeGetTime(); }
+    uint64_t microseconds() override {
+        // The performance counter's rate is fixed at boot.
+        static const int64_t rate = [] {
+            LARGE_INTEGER frequency{};
+            QueryPerformanceFrequency(&frequency);
+            return frequency.QuadPart;
+        }();
+        LARGE_INTEGER count{};
+        QueryPerformanceCounter(&count);
+        // In two parts, so that counts of many days do not overflow on the way.
+        const uint64_t ticks = uint64_t(count.QuadPart);
+        return ticks / uint64_t(rate) * 1000000u +
+               ticks % uint64_t(rate) * 1000000u / uint64_t(rate);
+    }
     void sleepUntil(uint32_t deadline) override {
         // In 1 ms steps: with the timer resolution raised each takes about 1 ms, and a longer
         // Sleep may overshoot by a whole timer period.
