@@ -103,8 +103,8 @@ ztut_GameWindow::~ztut_GameWindow() {
 void ztut_GameWindow::setSize(int width, int height) {
     topWindow->resize(topWindow->x(), topWindow->y(), width, height);
     glWindow->resizeWindow(0, 0, width, height);
-    // A fixed window keeps the range FLTK gave it when shown; one the game fixed again after
-    // resizing is held at the size the game gives it now.
+    // A window fixed again by setResizable(false) is held at the size the game gives it; FLTK
+    // does that itself only for a shown window, and not on every system.
     if (sizeRangeSet && !resizable) topWindow->size_range(width, height, width, height);
 }
 
@@ -152,8 +152,21 @@ void ztut_GameWindow::addOverlayModel(ztut_SpriteModel* sprite) {
     if (!sprite) return;
     sprite->fitToView(glWindow.get(), &scene);
     scene.addOverlayModel(sprite);
+    forgetRemovedSprites();
     zt_Model* model = sprite;
     if (std::find(sprites.begin(), sprites.end(), model) == sprites.end()) sprites.push_back(model);
+}
+
+void ztut_GameWindow::forgetRemovedSprites() {
+    // Only the models still in the overlay list are known to exist, and the address of one that
+    // went may by now hold another model.
+    const std::vector<zt_Model*>& overlays = scene.getOverlayList();
+    sprites.erase(std::remove_if(sprites.begin(), sprites.end(),
+                                 [&](zt_Model* model) {
+                                     return std::find(overlays.begin(), overlays.end(), model) ==
+                                            overlays.end();
+                                 }),
+                  sprites.end());
 }
 
 bool ztut_GameWindow::open() {
@@ -281,17 +294,12 @@ void ztut_GameWindow::refitSprites() {
     if (width == fittedWidth && height == fittedHeight) return;
     fittedWidth = width;
     fittedHeight = height;
-    // Only the models still in the overlay list are known to exist, and the address of one that
-    // went may now hold another model; the sprites that left the list are forgotten.
-    std::vector<zt_Model*> kept;
-    for (zt_Model* model : scene.getOverlayList()) {
-        if (std::find(sprites.begin(), sprites.end(), model) == sprites.end()) continue;
-        auto* sprite = dynamic_cast<ztut_SpriteModel*>(model);
-        if (!sprite) continue;
-        sprite->fitToView(glWindow.get(), &scene);
-        kept.push_back(model);
+    forgetRemovedSprites();
+    for (zt_Model* model : sprites) {
+        // The game may have entered another model at the address of a sprite that went.
+        if (auto* sprite = dynamic_cast<ztut_SpriteModel*>(model))
+            sprite->fitToView(glWindow.get(), &scene);
     }
-    sprites = std::move(kept);
 }
 
 void ztut_GameWindow::setCloseControl(bool on) {

@@ -65,7 +65,8 @@ public:
     // Enters a model into the scene (a light model into its light list); not owned.
     void addModel(zt_Model* model) { scene.addModel(model); }
     // Fits the sprite to the widget's current size and the current camera and projection, then
-    // enters it into the overlay list; add it after setCamera and the last setSize. Not owned.
+    // enters it into the overlay list; add it after setCamera and, unless the window is
+    // resizable, after the last setSize. Not owned.
     void addOverlayModel(ztut_SpriteModel* sprite);
     // Enters the guide models of the set bits (ztut_GuideFlag) into the scene; none removed.
     void showGuides(int flags) { guides.enterGuides(scene, flags); }
@@ -155,6 +156,8 @@ private:
     void topWindowResized();
     // Gives the GL widget the top-level window's size when it follows the window.
     void followTopWindow();
+    // Drops the sprites that are no longer in the overlay list.
+    void forgetRemovedSprites();
     // Fits the sprites entered with addOverlayModel again when the view's size is not the one
     // they were fitted at; run before each frame of a resizable window.
     void refitSprites();
