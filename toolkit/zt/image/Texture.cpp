@@ -18,12 +18,6 @@ int colorByte(float component) {
 
 } // namespace
 
-bool zt_TexCoord::operator==(const zt_TexCoord& other) const {
-    const float ds = s - other.s;
-    const float dt = t - other.t;
-    return ds * ds + dt * dt < 1e-12;
-}
-
 // ---- zt_Texture ---------------------------------------------------------------------------
 
 zt_Texture::zt_Texture(zt_Image* image) : zt_Shape(TYPE_TEXTURE) {

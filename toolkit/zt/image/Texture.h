@@ -6,6 +6,7 @@
 #include <zt/image/Image.h>
 #include <zt/material/Color.h>
 #include <zt/shape/Shape.h>
+#include <zt/shape/TexCoord.h>
 
 #include <string>
 
@@ -20,17 +21,6 @@ enum zt_TextureFunction : int {
 enum zt_TextureFilter : int {
     FILTER_NEAREST = 0,
     FILTER_LINEAR = 1,
-};
-
-// A point of the picture: s from its left edge (0) to its right edge (1), t from its bottom row
-// (0) to its top row (1); always relative to the picture, never to the power-of-two storage.
-struct zt_TexCoord {
-    float s = 0.0f;
-    float t = 0.0f;
-
-    // Squared distance of the components below 1e-12.
-    bool operator==(const zt_TexCoord& other) const;
-    bool operator!=(const zt_TexCoord& other) const { return !(*this == other); }
 };
 
 class zt_Texture : public zt_Shape {
