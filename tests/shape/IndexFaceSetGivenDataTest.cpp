@@ -54,7 +54,9 @@ TEST(IndexFaceSetTextureCoords, OnePerVertexChangedOneByOne) {
 TEST(IndexFaceSetTextureCoords, EveryBuilderDropsThem) {
     const std::vector<std::function<bool(zt_IndexFaceSet&)>> builders = {
         [](zt_IndexFaceSet& m) { return m.buildMesh(&KITE, &KITE_FACES); },
-        [](zt_IndexFaceSet& m) { return m.buildMeshFlat(2, 3, {0, 1, 2, 1, 3, 2}, 4, KITE, 0); },
+        [](zt_IndexFaceSet& m) {
+            return m.buildMeshFlat(2, 3, {0, 1, 2, 1, 3, 2}, 4, KITE, 0);
+        },
         [](zt_IndexFaceSet& m) { return m.generateSphere(1, 1.0); },
         [](zt_IndexFaceSet& m) {
             m.generateBlock(1, 1, 1);

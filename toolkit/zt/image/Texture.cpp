@@ -151,3 +151,10 @@ zt_TexCoord zt_RectTexture::getTextureCoord(int index) const {
     reportError("zt_RectTexture", "getTextureCoord", 1, "ID Error");
     return zt_TexCoord{};
 }
+
+// ---- zt_IFSTexture ------------------------------------------------------------------------
+
+zt_IFSTexture::zt_IFSTexture(zt_IndexFaceSet* mesh, zt_Image* image)
+    : zt_Texture(image), mesh(mesh) {
+    setObjectType(TYPE_IFSTEXTURE);
+}

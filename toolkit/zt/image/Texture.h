@@ -1,7 +1,8 @@
 #pragma once
 // Shapes that show a picture: the texture base binds an image (the caller's or its own) and
 // carries the GL texture function and filter; the rectangle texture is a flat quad showing a
-// sub-rectangle of the picture, or the picture repeated.
+// sub-rectangle of the picture, or the picture repeated; the face-set texture is a mesh whose
+// vertices each show a point of the picture.
 
 #include <zt/image/Image.h>
 #include <zt/material/Color.h>
@@ -9,6 +10,8 @@
 #include <zt/shape/TexCoord.h>
 
 #include <string>
+
+class zt_IndexFaceSet;
 
 // How the drawer combines texture and fragment colour; other values draw as modulate.
 enum zt_TextureFunction : int {
@@ -112,4 +115,20 @@ private:
     float repeatV = 1.0f;
     zt_TexCoord start{0.0f, 0.0f};
     zt_TexCoord end{1.0f, 1.0f};
+};
+
+// An indexed face set covered with a picture: the mesh's faces, lit with the model's material
+// as a mesh is (smooth or flat as the model says), each vertex showing the point of the picture
+// its texture coordinate names. DRAW_BACK_FACES or DRAW_BOTH_FACES in the model's draw mode
+// choose the sides, as they do for a mesh. A mesh without texture coordinates draws nothing.
+class zt_IFSTexture : public zt_Texture {
+public:
+    // Neither the mesh nor the image is owned.
+    explicit zt_IFSTexture(zt_IndexFaceSet* mesh = nullptr, zt_Image* image = nullptr);
+
+    void setMesh(zt_IndexFaceSet* mesh) { this->mesh = mesh; }
+    zt_IndexFaceSet* getMesh() const { return mesh; }
+
+private:
+    zt_IndexFaceSet* mesh = nullptr;
 };
