@@ -66,6 +66,13 @@ struct MallocDeleter {
     void operator()(void* p) const { std::free(p); }
 };
 
+// A picture in memory, and how far a reader has read it; running past the end is a read error.
+struct MemoryBytes {
+    const unsigned char* data = nullptr;
+    std::size_t size = 0;
+    std::size_t at = 0;
+};
+
 // ---- PNG -------------------------------------------------------------------------------
 // libpng leaves its functions by longjmp on any error. Every call that may do so sits in one
 // of the small functions below, whose locals need no destruction, so the jump skips nothing.
@@ -90,9 +97,20 @@ struct PngReader {
     ~PngReader() { png_destroy_read_struct(&png, info ? &info : nullptr, nullptr); }
 };
 
-bool readPngHeader(PngReader& reader, std::FILE* file, PngHeader& header) {
+void pngReadMemory(png_structp png, png_bytep out, png_size_t length) {
+    auto* memory = static_cast<MemoryBytes*>(png_get_io_ptr(png));
+    if (length > memory->size - memory->at) png_error(png, "read past the end");
+    std::memcpy(out, memory->data + memory->at, length);
+    memory->at += length;
+}
+
+// Reads from file, or from memory when it is given.
+bool readPngHeader(PngReader& reader, std::FILE* file, MemoryBytes* memory, PngHeader& header) {
     if (setjmp(png_jmpbuf(reader.png))) return false;
-    png_init_io(reader.png, file);
+    if (memory)
+        png_set_read_fn(reader.png, memory, pngReadMemory);
+    else
+        png_init_io(reader.png, file);
     png_set_sig_bytes(reader.png, 4);
     png_set_user_limits(reader.png, ZT_IMAGE_MAX_STORAGE, ZT_IMAGE_MAX_STORAGE);
     png_read_info(reader.png, reader.info);
@@ -162,7 +180,9 @@ struct JpegReader {
     }
 };
 
-bool readJpegHeader(JpegReader& reader, std::FILE* file, long memoryLimit) {
+// Reads from file, or from the size bytes at data when file is null.
+bool readJpegHeader(JpegReader& reader, std::FILE* file, const unsigned char* data,
+                    std::size_t size, long memoryLimit) {
     if (setjmp(reader.error.jump)) return false;
     jpeg_create_decompress(&reader.info);
     reader.created = true;
@@ -171,7 +191,10 @@ bool readJpegHeader(JpegReader& reader, std::FILE* file, long memoryLimit) {
     reader.info.mem->max_memory_to_use = memoryLimit;
     reader.progress.progress_monitor = jpegProgress;
     reader.info.progress = &reader.progress;
-    jpeg_stdio_src(&reader.info, file);
+    if (file)
+        jpeg_stdio_src(&reader.info, file);
+    else
+        jpeg_mem_src(&reader.info, data, static_cast<unsigned long>(size));
     jpeg_read_header(&reader.info, TRUE);
     reader.info.out_color_space = JCS_RGB;
     return true;
@@ -487,22 +510,44 @@ void zt_Image::setUpdateArea(int x, int y, int w, int h) {
 
 // ---- PNG files ------------------------------------------------------------------------------
 
-bool zt_Image::readPNG(const std::string& filename) {
-    FileHandle file = openForReading(filename);
-    if (!file) return false;
-    png_byte signature[4];
-    if (std::fread(signature, 1, 4, file.get()) != 4 || png_sig_cmp(signature, 0, 4) != 0)
-        return false;
-    const long length = fileLength(file.get());
-    if (length < 0) return false;
+// Where a reader takes its bytes from: an open file, or memory.
+struct zt_Image::PictureSource {
+    FileHandle file;
+    long length = 0;
+    MemoryBytes memory;
+};
 
+bool zt_Image::readPNG(const std::string& filename) {
+    PictureSource source;
+    source.file = openForReading(filename);
+    if (!source.file) return false;
+    png_byte signature[4];
+    if (std::fread(signature, 1, 4, source.file.get()) != 4 || png_sig_cmp(signature, 0, 4) != 0)
+        return false;
+    source.length = fileLength(source.file.get());
+    if (source.length < 0) return false;
+    return readPNGFrom(source);
+}
+
+bool zt_Image::readPNG(const unsigned char* data, std::size_t size) {
+    if (!data || size < 4 || size > std::size_t(LONG_MAX) || png_sig_cmp(data, 0, 4) != 0)
+        return false;
+    PictureSource source;
+    source.length = static_cast<long>(size);
+    source.memory = MemoryBytes{data, size, 4};
+    return readPNGFrom(source);
+}
+
+bool zt_Image::readPNGFrom(PictureSource& source) {
+    const long length = source.length;
     PngReader reader;
     reader.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning);
     if (!reader.png) return false;
     reader.info = png_create_info_struct(reader.png);
     if (!reader.info) return false;
     PngHeader header;
-    if (!readPngHeader(reader, file.get(), header)) return false;
+    MemoryBytes* memory = source.file ? nullptr : &source.memory;
+    if (!readPngHeader(reader, source.file.get(), memory, header)) return false;
     if (header.bitDepth == 16) return false;
     if (!fitsBudget(header.width, header.height, "readPNG")) return false;
     if (double(header.height) * double(header.rowBytes) > double(length) * ZT_PNG_MAX_EXPANSION)
@@ -535,7 +580,7 @@ bool zt_Image::readPNG(const std::string& filename) {
     for (int y = 0; y < h; ++y)
         rows.get()[y] = rowData.get() + size_t(y) * header.rowBytes;
     if (!readPngRows(reader, rows.get())) return false;
-    file.reset();
+    source.file.reset();
 
     png_colorp palette = nullptr;
     int paletteSize = 0;
@@ -689,11 +734,24 @@ bool zt_Image::readBMP(const std::string& filename) {
 // ---- JPEG files -----------------------------------------------------------------------------
 
 bool zt_Image::readJPG(const std::string& filename) {
-    FileHandle file = openForReading(filename);
-    if (!file) return false;
-    const long length = fileLength(file.get());
-    if (length < 0) return false;
+    PictureSource source;
+    source.file = openForReading(filename);
+    if (!source.file) return false;
+    source.length = fileLength(source.file.get());
+    if (source.length < 0) return false;
+    return readJPGFrom(source);
+}
 
+bool zt_Image::readJPG(const unsigned char* data, std::size_t size) {
+    if (!data || size == 0 || size > std::size_t(LONG_MAX)) return false;
+    PictureSource source;
+    source.length = static_cast<long>(size);
+    source.memory = MemoryBytes{data, size, 0};
+    return readJPGFrom(source);
+}
+
+bool zt_Image::readJPGFrom(PictureSource& source) {
+    const long length = source.length;
     JpegReader reader;
     reader.info.err = jpeg_std_error(&reader.error.manager);
     reader.error.manager.error_exit = jpegErrorExit;
@@ -701,7 +759,8 @@ bool zt_Image::readJPG(const std::string& filename) {
     reader.error.manager.output_message = jpegSilent;
     // The decoder may use as much memory beside the picture as the picture's storage budget.
     const long long memoryLimit = std::min<long long>(maxPixels, LONG_MAX / 4) * 4;
-    if (!readJpegHeader(reader, file.get(), static_cast<long>(std::max(1LL, memoryLimit))))
+    if (!readJpegHeader(reader, source.file.get(), source.memory.data, source.memory.size,
+                        static_cast<long>(std::max(1LL, memoryLimit))))
         return false;
 
     const double w = reader.info.image_width;

@@ -5,6 +5,7 @@
 #include <zt/base/BaseObject.h>
 #include <zt/material/Color.h>
 
+#include <cstddef>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -144,6 +145,10 @@ public:
     // that ends early is refused, one that lacks only its end marker is read. More than
     // ZT_IMAGE_MAX_JPEG_SCANS scans are refused (code 3, "Too Many Scans Error.").
     bool readJPG(const std::string& filename);
+    // The same readers for a picture held in memory (as a glTF file embeds its pictures), with
+    // the same rules, budget and reports.
+    bool readPNG(const unsigned char* data, std::size_t size);
+    bool readJPG(const unsigned char* data, std::size_t size);
 
 private:
     struct FreeDeleter {
@@ -160,6 +165,11 @@ private:
     // Whether a reader may size this image to width x height; reports by the reader's name
     // when not.
     bool fitsBudget(long long width, long long height, const char* reader) const;
+    // The readers behind both kinds of source: an open file of length bytes, its read position
+    // past the signature, or bytes in memory.
+    struct PictureSource;
+    bool readPNGFrom(PictureSource& source);
+    bool readJPGFrom(PictureSource& source);
 
     int width = 0;
     int height = 0;
