@@ -1,0 +1,172 @@
+#include "MeshContent_internal.h"
+
+#include <zt/meshfile/MeshFile.h>
+
+#include <zt/base/ErrorService.h>
+#include <zt/platform/Platform.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace zt_meshfile_internal {
+
+namespace {
+
+// A library's message can be long (one line per problem); the first line tells enough.
+constexpr std::size_t MAX_LIBRARY_MESSAGE = 200;
+
+bool isAbsolute(const std::string& name) {
+    if (name.empty()) return false;
+    if (name[0] == '/' || name[0] == '\\') return true;
+    return name.size() > 1 && name[1] == ':';
+}
+
+bool startsWith(const std::vector<unsigned char>& bytes, const char* magic) {
+    const std::size_t n = std::strlen(magic);
+    return bytes.size() >= n && std::memcmp(bytes.data(), magic, n) == 0;
+}
+
+bool isPng(const std::vector<unsigned char>& bytes) {
+    return startsWith(bytes, "\x89PNG");
+}
+
+bool isJpeg(const std::vector<unsigned char>& bytes) {
+    return bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
+}
+
+// Gives the picture what is left of the read's pixel budget, at most its own budget.
+void limitPixels(zt_Image& image, const Budget& budget) {
+    const long long left = std::max(0LL, budget.maxTexturePixels - budget.texturePixels);
+    image.setMaxPixels(std::min(image.getMaxPixels(), left));
+}
+
+bool countPixels(zt_Image& image, Budget& budget, const std::string& name) {
+    budget.texturePixels += static_cast<long long>(image.getBufWidth()) * image.getBufHeight();
+    if (image.getWidth() > 0) return true;
+    return fail(MESHFILE_PART_ERROR, "Texture Error: " + name + ".");
+}
+
+} // namespace
+
+zt_Model& Content::addModel(zt_Model* parent) {
+    zt_Model& model = models.emplace_back();
+    if (parent) model.setParent(parent, false);
+    order.push_back(&model);
+    return model;
+}
+
+bool Budget::takeGeometry(long long bytes) {
+    geometryBytes += bytes;
+    return geometryBytes <= 4 * bytesRead + (16LL << 20);
+}
+
+bool fail(int code, const std::string& message) {
+    return reportError("zt_MeshFile", "read", code, message.c_str());
+}
+
+void reportLibraryMessage(const std::string& message) {
+    std::string line = message.substr(0, message.find('\n'));
+    if (line.size() > MAX_LIBRARY_MESSAGE) line = line.substr(0, MAX_LIBRARY_MESSAGE) + "...";
+    if (!line.empty()) reportMessage(line.c_str());
+}
+
+void SkipReports::skip(const std::string& what) {
+    if (std::find(reported.begin(), reported.end(), what) != reported.end()) return;
+    reported.push_back(what);
+    fail(MESHFILE_SKIPPED, "Skipped: " + what + ".");
+}
+
+FileRead readFile(const std::string& path, Budget& budget, std::vector<unsigned char>& bytes) {
+    zt_platform::FileHandle file = zt_platform::openRegularFile(zt_platform::nativePath(path));
+    if (!file) return FileRead::MISSING;
+    if (std::fseek(file.get(), 0, SEEK_END) != 0) return FileRead::MISSING;
+    const long length = std::ftell(file.get());
+    // A length that a long cannot hold is past any budget too.
+    if (length < 0) return FileRead::TOO_LARGE;
+    if (length > budget.maxBytes - budget.bytesRead) return FileRead::TOO_LARGE;
+    if (std::fseek(file.get(), 0, SEEK_SET) != 0) return FileRead::MISSING;
+    bytes.resize(static_cast<std::size_t>(length));
+    if (length > 0 && std::fread(bytes.data(), 1, bytes.size(), file.get()) != bytes.size())
+        return FileRead::MISSING;
+    budget.bytesRead += length;
+    return FileRead::OK;
+}
+
+std::string folderOf(const std::string& path) {
+    const std::size_t cut = path.find_last_of("/\\");
+    return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
+}
+
+std::string besideFile(const std::string& folder, const std::string& name) {
+    return isAbsolute(name) ? name : folder + name;
+}
+
+bool buildMesh(const MeshData& data, zt_IndexFaceSet& mesh) {
+    const int vertices = static_cast<int>(data.positions.size());
+    const int faces = static_cast<int>(data.indices.size() / std::size_t(data.corners));
+    if (!mesh.buildMeshFlat(faces, data.corners, data.indices, vertices, data.positions, 0))
+        return false;
+    if (!data.normals.empty()) mesh.setVertexNormals(data.normals);
+    if (!data.coords.empty()) mesh.setTextureCoords(data.coords);
+    return true;
+}
+
+double clampUnit(double value) {
+    // NaN becomes 0 too.
+    return value > 0.0 ? std::min(value, 1.0) : 0.0;
+}
+
+zt_Material surfaceMaterial(const double base[4], const double emission[3], double specular,
+                            double shininess) {
+    zt_Material m;
+    m.setAmbientDiffuse(clampUnit(base[0]), clampUnit(base[1]), clampUnit(base[2]));
+    m.setEmission(clampUnit(emission[0]), clampUnit(emission[1]), clampUnit(emission[2]));
+    const double s = clampUnit(specular);
+    m.setSpecular(s, s, s);
+    m.setShininess(shininess > 0.0 ? std::min(shininess, 128.0) : 0.0);
+    m.setAlpha(clampUnit(base[3]));
+    return m;
+}
+
+zt_Material defaultSurfaceMaterial() {
+    const double grey[4] = {0.8, 0.8, 0.8, 1.0};
+    const double none[3] = {0.0, 0.0, 0.0};
+    return surfaceMaterial(grey, none, 0.1, 16.0);
+}
+
+bool readPictureFile(const std::string& path, zt_Image& image, Budget& budget) {
+    std::vector<unsigned char> head;
+    {
+        zt_platform::FileHandle file = zt_platform::openRegularFile(zt_platform::nativePath(path));
+        if (file) {
+            head.resize(4);
+            head.resize(std::fread(head.data(), 1, head.size(), file.get()));
+        }
+    }
+    limitPixels(image, budget);
+    bool read = false;
+    if (isPng(head))
+        read = image.readPNG(path);
+    else if (isJpeg(head))
+        read = image.readJPG(path);
+    else if (startsWith(head, "BM"))
+        read = image.readBMP(path);
+    if (!read) image.releaseBuffer();
+    return countPixels(image, budget, path);
+}
+
+bool readPictureBytes(const unsigned char* data, std::size_t size, const std::string& name,
+                      zt_Image& image, Budget& budget) {
+    const std::vector<unsigned char> head(data, data + std::min<std::size_t>(size, 4));
+    limitPixels(image, budget);
+    bool read = false;
+    if (isPng(head))
+        read = image.readPNG(data, size);
+    else if (isJpeg(head))
+        read = image.readJPG(data, size);
+    if (!read) image.releaseBuffer();
+    return countPixels(image, budget, name);
+}
+
+} // namespace zt_meshfile_internal
