@@ -2,8 +2,8 @@
 // from a file, and the same refusals of damaged or oversized pictures.
 #include <zt/image/Image.h>
 
-#include "support/QueuedReports.h"
 #include "support/PngFixtures.h"
+#include "support/QueuedReports.h"
 
 #include <cstddef>
 #include <cstdio>

@@ -260,8 +260,8 @@ bool GltfBuilder::readCoords(int accessor, std::vector<zt_TexCoord>& out) {
         return false;
     out.resize(e.count);
     const int size = tinygltf::GetComponentSizeInBytes(uint32_t(e.componentType));
-    const float scale = e.componentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE ? 255.0f
-                                                                                  : 65535.0f;
+    const float scale =
+        e.componentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE ? 255.0f : 65535.0f;
     for (std::size_t i = 0; i < e.count; ++i) {
         const unsigned char* p = e.first + i * e.stride;
         float st[2];
@@ -325,7 +325,8 @@ zt_Image* GltfBuilder::picture(int texture) {
     } else if (image.bufferView >= 0) {
         // The view is checked as an accessor of single bytes would be.
         const std::size_t v = std::size_t(image.bufferView);
-        const tinygltf::BufferView* view = v < file.bufferViews.size() ? &file.bufferViews[v] : nullptr;
+        const tinygltf::BufferView* view =
+            v < file.bufferViews.size() ? &file.bufferViews[v] : nullptr;
         const std::vector<unsigned char>* data =
             view && view->buffer >= 0 && std::size_t(view->buffer) < file.buffers.size()
                 ? &file.buffers[std::size_t(view->buffer)].data
@@ -489,13 +490,17 @@ void GltfBuilder::place(zt_Model& model, const tinygltf::Node& node) {
             const double n = std::sqrt(x * x + y * y + z * z + w * w);
             if (n > 0.0 && std::isfinite(n)) {
                 x /= n, y /= n, z /= n, w /= n;
-                axis[0] = zt_Vector(1 - 2 * (y * y + z * z), 2 * (x * y + z * w), 2 * (x * z - y * w));
-                axis[1] = zt_Vector(2 * (x * y - z * w), 1 - 2 * (x * x + z * z), 2 * (y * z + x * w));
-                axis[2] = zt_Vector(2 * (x * z + y * w), 2 * (y * z - x * w), 1 - 2 * (x * x + y * y));
+                axis[0] =
+                    zt_Vector(1 - 2 * (y * y + z * z), 2 * (x * y + z * w), 2 * (x * z - y * w));
+                axis[1] =
+                    zt_Vector(2 * (x * y - z * w), 1 - 2 * (x * x + z * z), 2 * (y * z + x * w));
+                axis[2] =
+                    zt_Vector(2 * (x * z + y * w), 2 * (y * z - x * w), 1 - 2 * (x * x + y * y));
             }
         }
     }
-    if (std::isfinite(move.x) && std::isfinite(move.y) && std::isfinite(move.z)) model.glMoveTo(move);
+    if (std::isfinite(move.x) && std::isfinite(move.y) && std::isfinite(move.z))
+        model.glMoveTo(move);
     // A model looks along its -z axis with its y axis up.
     const zt_Angle angle = zt_MatrixAdmin::deriveAngle(-axis[2], axis[1]);
     if (std::isfinite(angle.h) && std::isfinite(angle.p) && std::isfinite(angle.b))
@@ -550,8 +555,8 @@ bool GltfBuilder::addScene() {
     return true;
 }
 
-bool parse(tinygltf::Model& model, const std::string& folder, const std::vector<unsigned char>& bytes,
-           bool binary, Budget& budget) {
+bool parse(tinygltf::Model& model, const std::string& folder,
+           const std::vector<unsigned char>& bytes, bool binary, Budget& budget) {
     const unsigned char* text = nullptr;
     std::size_t size = 0;
     if (!jsonPart(bytes, binary, text, size)) return false;
@@ -565,12 +570,12 @@ bool parse(tinygltf::Model& model, const std::string& folder, const std::vector<
     // The library's own code may throw (an empty binary chunk, memory running out); what it
     // throws is a refused file here.
     try {
-        parsed = binary ? loader.LoadBinaryFromMemory(&model, &err, &warn, bytes.data(),
-                                                      static_cast<unsigned int>(bytes.size()),
-                                                      folder)
-                        : loader.LoadASCIIFromString(&model, &err, &warn,
-                                                     reinterpret_cast<const char*>(text),
-                                                     static_cast<unsigned int>(size), folder);
+        parsed = binary
+                     ? loader.LoadBinaryFromMemory(&model, &err, &warn, bytes.data(),
+                                                   static_cast<unsigned int>(bytes.size()), folder)
+                     : loader.LoadASCIIFromString(&model, &err, &warn,
+                                                  reinterpret_cast<const char*>(text),
+                                                  static_cast<unsigned int>(size), folder);
     } catch (const std::exception& e) {
         err = e.what();
         parsed = false;

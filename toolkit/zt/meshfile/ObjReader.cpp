@@ -90,8 +90,7 @@ private:
     std::map<std::string, zt_Image*> pictures;
 };
 
-bool ObjBuilder::checkShape(const tinyobj::shape_t& shape,
-                            std::vector<std::size_t>& starts) const {
+bool ObjBuilder::checkShape(const tinyobj::shape_t& shape, std::vector<std::size_t>& starts) const {
     const tinyobj::mesh_t& mesh = shape.mesh;
     // The library keeps a face's corner count in one byte: a longer face leaves the counts
     // short of the indices.
@@ -205,8 +204,8 @@ bool ObjBuilder::addGroup(const Group& group, const std::vector<std::size_t>& st
         skipUnusedMaps(m);
         const double base[4] = {m.diffuse[0], m.diffuse[1], m.diffuse[2], m.dissolve};
         const double emission[3] = {m.emission[0], m.emission[1], m.emission[2]};
-        zt_Material material = surfaceMaterial(base, emission, 0.0,
-                                               128.0 * m.shininess / OBJ_MAX_SHININESS);
+        zt_Material material =
+            surfaceMaterial(base, emission, 0.0, 128.0 * m.shininess / OBJ_MAX_SHININESS);
         material.setAmbient(clampUnit(m.ambient[0]), clampUnit(m.ambient[1]),
                             clampUnit(m.ambient[2]));
         material.setSpecular(clampUnit(m.specular[0]), clampUnit(m.specular[1]),
@@ -231,8 +230,8 @@ bool readObj(const std::string& path, const std::vector<unsigned char>& bytes, B
     std::istringstream text(std::string(bytes.begin(), bytes.end()));
     // Faces are cut into triangles here, not by the library: its ear clipping costs the cube of
     // a face's corners.
-    const bool parsed = tinyobj::LoadObj(&attrib, &shapes, &materials, &warn, &err, &text, &mtl,
-                                         false, false);
+    const bool parsed =
+        tinyobj::LoadObj(&attrib, &shapes, &materials, &warn, &err, &text, &mtl, false, false);
     if (mtl.tooLarge) return fail(MESHFILE_TOO_LARGE, "File Too Large Error.");
     if (!parsed) {
         reportLibraryMessage(err);
@@ -253,11 +252,12 @@ bool readObj(const std::string& path, const std::vector<unsigned char>& bytes, B
                 skips.skip("faces of fewer than three corners");
                 continue;
             }
-            const int material = f < shape.mesh.material_ids.size() ? shape.mesh.material_ids[f]
-                                                                     : -1;
+            const int material =
+                f < shape.mesh.material_ids.size() ? shape.mesh.material_ids[f] : -1;
             auto group = std::find_if(groups.begin(), groups.end(),
                                       [&](const Group& g) { return g.material == material; });
-            if (group == groups.end()) group = groups.insert(groups.end(), Group{&shape, material, {}});
+            if (group == groups.end())
+                group = groups.insert(groups.end(), Group{&shape, material, {}});
             group->faces.push_back(f);
         }
         for (const Group& group : groups)
