@@ -33,7 +33,7 @@ const char* const SCENE_JSON = R"({
   "scenes": [{"nodes": [0]}],
   "nodes": [
     {"name": "parent", "translation": [10, 0, 0], "children": [1]},
-    {"name": "child", "rotation": [0, 0.70710678118654752, 0, 0.70710678118654752],
+    {"name": "child", "rotation": [0, 0, 0.70710678118654752, 0.70710678118654752],
      "scale": [2, 2, 2], "mesh": 0}
   ],
   "meshes": [{"primitives": [{"attributes": {"POSITION": 0, "NORMAL": 1, "TEXCOORD_0": 2},
@@ -60,9 +60,8 @@ const char* const SCENE_JSON = R"({
   ]@EXTRA@
 })";
 
-std::string sceneJson(const std::string& bufferUri, long long bufferBytes,
-                      const std::string& image, const std::string& pictureView,
-                      const std::string& extra) {
+std::string sceneJson(const std::string& bufferUri, long long bufferBytes, const std::string& image,
+                      const std::string& pictureView, const std::string& extra) {
     std::string json = substitute(SCENE_JSON, "BUFFER_URI", bufferUri);
     json = substitute(json, "BUFFER_BYTES", std::to_string(bufferBytes));
     json = substitute(json, "IMAGE", image);
@@ -89,8 +88,8 @@ std::string base64(const Bytes& bytes) {
 }
 
 Bytes meshPicturePng() {
-    static const Rgba top[4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255},
-                                {255, 255, 255, 255}};
+    static const Rgba top[4] = {
+        {255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}};
     return encodePng(rgbaPicture(4, 2, [](int x, int y) {
         Rgba c = top[x];
         if (y == 1)
@@ -193,12 +192,12 @@ GltfFiles gltfScene(GltfStorage storage) {
         Bytes bin = files.buffer;
         const std::size_t pictureAt = bin.size();
         bin.insert(bin.end(), files.picture.begin(), files.picture.end());
-        const std::string view = ",\n    {\"buffer\": 0, \"byteOffset\": " +
-                                 std::to_string(pictureAt) + ", \"byteLength\": " +
-                                 std::to_string(files.picture.size()) + "}";
-        const std::string json = sceneJson("", (long long)bin.size(),
-                                           "{\"bufferView\": 4, \"mimeType\": \"image/png\"}",
-                                           view, "");
+        const std::string view =
+            ",\n    {\"buffer\": 0, \"byteOffset\": " + std::to_string(pictureAt) +
+            ", \"byteLength\": " + std::to_string(files.picture.size()) + "}";
+        const std::string json =
+            sceneJson("", (long long)bin.size(), "{\"bufferView\": 4, \"mimeType\": \"image/png\"}",
+                      view, "");
         files.main = glbFile(json, bin);
         break;
     }

@@ -26,7 +26,7 @@ std::string cubeMtl();
 enum class GltfStorage { EMBEDDED, EXTERNAL, BINARY_CHUNK };
 
 // The glTF scene of the tests: node 0 at (10, 0, 0) with child node 1, turned a quarter turn
-// about +y and scaled by 2, drawing mesh 0, a square of two triangles (-1..1 in x and y, facing
+// about +z and scaled by 2, drawing mesh 0, a square of two triangles (-1..1 in x and y, facing
 // +z) with normals and texture coordinates, material base colour (1, 0.5, 0.25, 1), double
 // sided, showing the picture with nearest filtering. EMBEDDED: a .gltf with data URIs;
 // EXTERNAL: a .gltf naming the buffer "quad data.bin" and the picture "quad picture.png" (the

@@ -71,11 +71,11 @@ protected:
         EXPECT_EQ(models[2]->getParent(), models[1]);
         EXPECT_EQ(models[1]->getShape(), nullptr);
         const zt_Model& child = *models[2];
-        // Translate (10, 0, 0), turn +90 degrees about y, scale 2: x goes to -z, z to +x.
+        // Translate (10, 0, 0), turn +90 degrees about z, scale 2: x goes to +y, y to -x.
         const zt_GeneralMatrix placement = child.getGlobalMatrix();
-        expectHVector(placement * zt_HVector(1, 0, 0, 1), 10, 0, -2, 1, 1e-9);
-        expectHVector(placement * zt_HVector(0, 1, 0, 1), 10, 2, 0, 1, 1e-9);
-        expectHVector(placement * zt_HVector(0, 0, 1, 1), 12, 0, 0, 1, 1e-9);
+        expectHVector(placement * zt_HVector(1, 0, 0, 1), 10, 2, 0, 1, 1e-9);
+        expectHVector(placement * zt_HVector(0, 1, 0, 1), 8, 0, 0, 1, 1e-9);
+        expectHVector(placement * zt_HVector(0, 0, 1, 1), 10, 0, 2, 1, 1e-9);
 
         const auto* textured = dynamic_cast<const zt_IFSTexture*>(child.getShape());
         ASSERT_NE(textured, nullptr);
@@ -91,17 +91,21 @@ protected:
         // The file's t runs down the picture, the toolkit's up.
         EXPECT_EQ(mesh.getVertexTextureCoord(0), (zt_TexCoord{0, 0}));
         EXPECT_EQ(mesh.getVertexTextureCoord(2), (zt_TexCoord{1, 1}));
+        // Stretched over its 64 x 64 storage, each of the picture's pixels 16 x 32 of them.
         const zt_Image& picture = *textured->getImage();
-        ASSERT_EQ(picture.getWidth(), 4);
-        EXPECT_EQ(picture.getColor(2, 0), zt_Color(0.0, 0.0, 1.0));
+        ASSERT_EQ(picture.getWidth(), 64);
+        ASSERT_EQ(picture.getHeight(), 64);
+        EXPECT_EQ(picture.getColor(2 * 16 + 7, 10), zt_Color(0.0, 0.0, 1.0));
+        EXPECT_EQ(picture.getR(3 * 16, 63), 127);
+        EXPECT_EQ(picture.getB(3 * 16 + 15, 32), 127);
         const zt_Material& material = *child.getMaterial();
         expectColor(material.getDiffuse(), 1.0f, 0.5f, 0.25f);
         EXPECT_EQ(file.getMeshCount(), 1);
         EXPECT_EQ(file.getTextureCount(), 1);
         zt_Vector low, high;
         ASSERT_TRUE(file.getBounds(low, high));
-        zt_test::expectVector(low, 10, -2, -2, 1e-6);
-        zt_test::expectVector(high, 10, 2, 2, 1e-6);
+        zt_test::expectVector(low, 8, -2, 0, 1e-6);
+        zt_test::expectVector(high, 12, 2, 0, 1e-6);
     }
 
     fs::path folder;
@@ -123,7 +127,13 @@ TEST_F(MeshFileTest, ObjTexturedQuadWithItsMtl) {
     const auto* textured = dynamic_cast<const zt_IFSTexture*>(quad.getShape());
     ASSERT_NE(textured, nullptr);
     EXPECT_EQ(textured->getFilterMode(), FILTER_LINEAR);
-    EXPECT_EQ(textured->getImage()->getHeight(), 2);
+    // Stretched smoothly over its storage: near the middle of the second pixel of the top row
+    // it is green, between the first two half red, half green.
+    const zt_Image& picture = *textured->getImage();
+    ASSERT_EQ(picture.getHeight(), 64);
+    EXPECT_GE(picture.getG(16 + 8, 15), 240);
+    EXPECT_NEAR(picture.getR(16, 15), 128, 8);
+    EXPECT_NEAR(picture.getG(16, 15), 128, 8);
     const zt_IndexFaceSet& mesh = *textured->getMesh();
     EXPECT_EQ(mesh.getFaceType(), FACE_QUAD);
     ASSERT_EQ(mesh.getVertexCount(), 4);
@@ -173,7 +183,8 @@ TEST_F(MeshFileTest, ObjCubeGroupsFacesByObjectAndMaterial) {
 
 TEST_F(MeshFileTest, GltfNodeTreeWithEmbeddedBufferAndPicture) {
     zt_MeshFile file;
-    ASSERT_TRUE(file.read(write("scene.gltf", zt_fixture::gltfScene(zt_fixture::GltfStorage::EMBEDDED).main)));
+    ASSERT_TRUE(file.read(
+        write("scene.gltf", zt_fixture::gltfScene(zt_fixture::GltfStorage::EMBEDDED).main)));
     EXPECT_TRUE(pendingReports().empty());
     expectGltfScene(file);
 }
@@ -186,7 +197,8 @@ TEST_F(MeshFileTest, GltfWithExternalFilesAndAsGlb) {
     ASSERT_TRUE(file.read(write("scene.gltf", external.main)));
     expectGltfScene(file);
     zt_MeshFile binary;
-    ASSERT_TRUE(binary.read(write("scene.glb", zt_fixture::gltfScene(zt_fixture::GltfStorage::BINARY_CHUNK).main)));
+    ASSERT_TRUE(binary.read(
+        write("scene.glb", zt_fixture::gltfScene(zt_fixture::GltfStorage::BINARY_CHUNK).main)));
     expectGltfScene(binary);
     EXPECT_TRUE(pendingReports().empty());
 }
@@ -277,8 +289,8 @@ TEST_F(MeshFileTest, DamagedAndHostileFilesAreRefusedAndChangeNothing) {
     };
     const Case cases[] = {
         {"a file that is not there", nullptr, {}, MESHFILE_OPEN_ERROR, "File Open Error."},
-        {"neither OBJ nor glTF", "picture.png", zt_fixture::meshPicturePng(),
-         MESHFILE_FORMAT_ERROR, "Format Error."},
+        {"neither OBJ nor glTF", "picture.png", zt_fixture::meshPicturePng(), MESHFILE_FORMAT_ERROR,
+         "Format Error."},
         {"an OBJ without faces", "empty.obj", bytesOf("# nothing\nv 1 2 3\n"), MESHFILE_NO_MESH,
          "No Mesh Error."},
         {"an OBJ face past the last vertex", "past.obj",
@@ -289,8 +301,8 @@ TEST_F(MeshFileTest, DamagedAndHostileFilesAreRefusedAndChangeNothing) {
          "Index Range Error."},
         {"an OBJ face of 300 corners", "wide.obj", bytesOf(wideFace), MESHFILE_TOO_MANY_CORNERS,
          "Too Many Corners Error."},
-        {"glTF that is not JSON", "broken.gltf", bytesOf("{\"asset\": [}"),
-         MESHFILE_FORMAT_ERROR, "Format Error."},
+        {"glTF that is not JSON", "broken.gltf", bytesOf("{\"asset\": [}"), MESHFILE_FORMAT_ERROR,
+         "Format Error."},
         {"glTF nested past the limit", "deep.gltf", bytesOf(deep), MESHFILE_TOO_LARGE,
          "File Too Large Error."},
         {"a 2 GB count in an accessor", "count.gltf",

@@ -426,6 +426,7 @@ bool GltfBuilder::buildPrimitive(const tinygltf::Primitive& p, Primitive& out) {
     if (image) {
         zt_IFSTexture& textured = content.textures.emplace_back(&mesh, image);
         textured.setFilterMode(filterOf(texture));
+        fillStorage(*image, textured.getFilterMode() == FILTER_LINEAR);
         out.shape = &textured;
     } else {
         out.shape = &mesh;

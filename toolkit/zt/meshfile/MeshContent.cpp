@@ -135,6 +135,38 @@ zt_Material defaultSurfaceMaterial() {
     return surfaceMaterial(grey, none, 0.1, 16.0);
 }
 
+void fillStorage(zt_Image& image, bool smooth) {
+    const int w = image.getWidth(), h = image.getHeight();
+    const int sw = image.getBufWidth(), sh = image.getBufHeight();
+    if (w <= 0 || h <= 0 || (w == sw && h == sh)) return;
+    zt_Image scaled;
+    if (!scaled.newImage(sw, sh) || scaled.getBufWidth() != sw || scaled.getBufHeight() != sh)
+        return;
+    // Both are stored bottom row first; the picture fills rows 0..h-1 of its storage.
+    const unsigned char* from = image.getBufPointer();
+    unsigned char* to = scaled.getBufPointer();
+    const auto texel = [&](int x, int y) { return from + (std::size_t(y) * sw + x) * 4; };
+    for (int y = 0; y < sh; ++y) {
+        const double v = std::clamp((y + 0.5) * h / sh - 0.5, 0.0, h - 1.0);
+        const int y0 = smooth ? int(v) : std::min(int((y + 0.5) * h / sh), h - 1);
+        const int y1 = std::min(y0 + 1, h - 1);
+        const double fy = smooth ? v - y0 : 0.0;
+        for (int x = 0; x < sw; ++x) {
+            const double u = std::clamp((x + 0.5) * w / sw - 0.5, 0.0, w - 1.0);
+            const int x0 = smooth ? int(u) : std::min(int((x + 0.5) * w / sw), w - 1);
+            const int x1 = std::min(x0 + 1, w - 1);
+            const double fx = smooth ? u - x0 : 0.0;
+            unsigned char* out = to + (std::size_t(y) * sw + x) * 4;
+            for (int c = 0; c < 4; ++c) {
+                const double top = texel(x0, y0)[c] * (1 - fx) + texel(x1, y0)[c] * fx;
+                const double bottom = texel(x0, y1)[c] * (1 - fx) + texel(x1, y1)[c] * fx;
+                out[c] = static_cast<unsigned char>(top * (1 - fy) + bottom * fy + 0.5);
+            }
+        }
+    }
+    image = scaled;
+}
+
 bool readPictureFile(const std::string& path, zt_Image& image, Budget& budget) {
     std::vector<unsigned char> head;
     {

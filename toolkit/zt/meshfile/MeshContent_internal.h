@@ -86,6 +86,12 @@ zt_Material surfaceMaterial(const double base[4], const double emission[3], doub
 // What a mesh file's surface without a material of its own is drawn with: light grey.
 zt_Material defaultSurfaceMaterial();
 
+// Stretches a picture over the whole of its power-of-two storage, as GL 1.x programs scaled
+// their textures: coordinates beyond 0..1 then repeat the picture rather than the storage's
+// empty rest, and linear filtering does not blend the picture's edges with that rest. smooth:
+// bilinear, else nearest (for pictures drawn with nearest filtering).
+void fillStorage(zt_Image& image, bool smooth);
+
 // Reads a picture file named by a mesh file into image, by its content (PNG, JPEG or BMP),
 // within the budget; reported as a part error when it cannot be read.
 bool readPictureFile(const std::string& path, zt_Image& image, Budget& budget);

@@ -194,6 +194,7 @@ bool ObjBuilder::addGroup(const Group& group, const std::vector<std::size_t>& st
     if (image) {
         zt_IFSTexture& textured = content.textures.emplace_back(&faces, image);
         textured.setFilterMode(FILTER_LINEAR);
+        fillStorage(*image, true);
         model.setShape(&textured);
     } else {
         model.setShape(&faces);
