@@ -29,8 +29,8 @@ const char* const TITLE = "ZT model viewer";
 class ModelViewer : public testing::Test {
 protected:
     void SetUp() override {
-        folder = fs::temp_directory_path() /
-                 ("zt_model_viewer_" + std::to_string(zt_test::processId()));
+        folder =
+            fs::temp_directory_path() / ("zt_model_viewer_" + std::to_string(zt_test::processId()));
         fs::create_directories(folder);
     }
     void TearDown() override { zt_test::removeFolder(folder.string()); }
@@ -115,11 +115,10 @@ TEST_F(ModelViewer, ShowsAnObjWithItsMtlAndPicture) {
     write("quad picture.png", zt_fixture::meshPicturePng());
     write("quad.mtl", zt_fixture::texturedQuadMtl("quad picture.png"));
     const std::string obj = write("quad.obj", zt_fixture::texturedQuadObj("quad.mtl"));
-    EXPECT_EQ(showAndQuit(obj,
-                          [](const Screenshot& s) {
-                              return rowShowsRedGreenAndBlue(s, s.height / 2 - 80);
-                          }),
-              0)
+    EXPECT_EQ(
+        showAndQuit(
+            obj, [](const Screenshot& s) { return rowShowsRedGreenAndBlue(s, s.height / 2 - 80); }),
+        0)
         << log();
 }
 

@@ -222,15 +222,18 @@ TEST_F(MeshFileTest, WhatIsNotDrawnIsReportedOnceAndSkipped) {
     clearReports();
     expectGltfScene(file);
 
-    // An OBJ's lines and its maps other than the diffuse one.
+    // An OBJ's skin weights (of a joint no int can number), its lines, and its maps other than
+    // the diffuse one.
     write("skin.mtl", "newmtl skin\nKd 1 1 1\nmap_Bump bumps.png\nmap_Ks shine.png\n");
     ASSERT_TRUE(file.read(write("lines.obj", "mtllib skin.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\n"
-                                             "usemtl skin\nf 1 2 3\nl 1 2\nl 2 3\n")));
+                                             "vw 0 5e24 0.5\r vw 1 0 1\nusemtl skin\n"
+                                             "f 1 2 3\nl 1 2\nl 2 3\n")));
     messages.clear();
     for (const zt_Report& r : pendingReports())
         messages.push_back(r.message);
-    EXPECT_EQ(messages, (std::vector<std::string>{"Skipped: lines and points.",
-                                                  "Skipped: material maps other than map_Kd."}));
+    EXPECT_EQ(messages,
+              (std::vector<std::string>{"Skipped: vertex weights.", "Skipped: lines and points.",
+                                        "Skipped: material maps other than map_Kd."}));
 }
 
 TEST_F(MeshFileTest, MissingPartsLeaveTheModelUntextured) {

@@ -218,6 +218,26 @@ bool ObjBuilder::addGroup(const Group& group, const std::vector<std::size_t>& st
     return true;
 }
 
+// The text the library parses: the OBJ with its "vw" lines (the library's own extension for skin
+// weights, which the toolkit does not draw, and whose parse converts any number to an int)
+// turned into comments.
+std::string parsedText(const std::vector<unsigned char>& bytes, SkipReports& skips) {
+    std::string text(bytes.begin(), bytes.end());
+    for (std::size_t line = 0; line < text.size();) {
+        const std::size_t at = text.find_first_not_of(" \t", line);
+        if (at != std::string::npos && at + 2 < text.size() && text[at] == 'v' &&
+            text[at + 1] == 'w' && (text[at + 2] == ' ' || text[at + 2] == '\t')) {
+            text[at] = '#';
+            skips.skip("vertex weights");
+        }
+        // The library ends lines at a carriage return too.
+        const std::size_t end = text.find_first_of("\r\n", line);
+        if (end == std::string::npos) break;
+        line = end + 1;
+    }
+    return text;
+}
+
 } // namespace
 
 bool readObj(const std::string& path, const std::vector<unsigned char>& bytes, Budget& budget,
@@ -228,7 +248,7 @@ bool readObj(const std::string& path, const std::vector<unsigned char>& bytes, B
     std::string warn, err;
     const std::string folder = folderOf(path);
     MtlFiles mtl(folder, budget);
-    std::istringstream text(std::string(bytes.begin(), bytes.end()));
+    std::istringstream text(parsedText(bytes, skips));
     // Faces are cut into triangles here, not by the library: its ear clipping costs the cube of
     // a face's corners.
     const bool parsed =
