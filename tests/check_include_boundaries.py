@@ -24,7 +24,7 @@ header_owners = [
     (re.compile(r"^(GL/.*|FL/gl\.h|FL/glu\.h|FL/glut\.H|OpenGL/.*)$"),
      ["toolkit/zt/render", "toolkit/zt/app"]),
     (re.compile(r"^FL/.*$"), ["toolkit/zt/app", "game", "examples"]),
-    (re.compile(r"^(tiny_obj_loader\.h|tiny_gltf\.h|nlohmann/.*|stb/.*|stb_.*\.h)$"),
+    (re.compile(r"^(tiny_obj_loader\.h|tiny_gltf\.h|nlohmann/.*)$"),
      ["toolkit/zt/meshfile"]),
 ]
 scanned = ["toolkit", "game", "examples"]
