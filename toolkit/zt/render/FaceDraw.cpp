@@ -1,7 +1,7 @@
 #include <zt/render/FaceDraw.h>
 
 #include "ColorSource_internal.h"
-#include "DrawState_internal.h"
+#include "StateRecord_internal.h"
 #include <zt/scene/Model.h>
 #include <zt/shape/IndexFaceSet.h>
 
@@ -30,7 +30,7 @@ GLenum primitiveOf(const zt_IndexFaceSet& mesh) {
 }
 
 // coords is the mesh's texture coordinates, or null for an untextured draw.
-void drawSmooth(zt_IndexFaceSet& mesh, bool arrayMode, DrawState& state,
+void drawSmooth(zt_IndexFaceSet& mesh, bool arrayMode, StateRecord& state,
                 const zt_TexCoord* coords) {
     state.setShadeModel(GL_SMOOTH);
     mesh.updateVertexNormals();
@@ -82,7 +82,7 @@ void sendFlatFaces(const zt_IndexFaceSet& mesh, int first, int last, const zt_Te
     glEnd();
 }
 
-void drawFlat(zt_IndexFaceSet& mesh, DrawState& state, const zt_TexCoord* coords) {
+void drawFlat(zt_IndexFaceSet& mesh, StateRecord& state, const zt_TexCoord* coords) {
     state.setShadeModel(GL_FLAT);
     mesh.updateFaceNormals();
     if (mesh.getFaceType() == FACE_NONE) return;
@@ -92,7 +92,7 @@ void drawFlat(zt_IndexFaceSet& mesh, DrawState& state, const zt_TexCoord* coords
 // Materials switch only between runs of faces with the same identifier; a switch closes the
 // running batch because lighting may not be toggled between glBegin and glEnd.
 void drawPerFace(zt_IndexFaceSet& mesh, const zt_Material& modelMaterial, bool lighting,
-                 DrawState& state) {
+                 StateRecord& state) {
     state.setShadeModel(GL_FLAT);
     mesh.updateFaceNormals();
     if (mesh.getFaceType() == FACE_NONE) {
@@ -122,8 +122,8 @@ void drawPerFace(zt_IndexFaceSet& mesh, const zt_Material& modelMaterial, bool l
 } // namespace
 
 void zt_FaceDraw::drawFace(zt_Model& model, bool lighting, int drawMode) {
-    DrawState unknown;
-    DrawState& state = drawState ? *drawState : unknown;
+    StateRecord unknown;
+    StateRecord& state = drawState ? *drawState : unknown;
     state.setSides(sidesOf(drawMode));
     zt_Shape* shape = model.getShape();
     if (!shape) return;
@@ -146,8 +146,8 @@ void zt_FaceDraw::drawFace(zt_Model& model, bool lighting, int drawMode) {
 }
 
 void zt_FaceDraw::drawTexturedFace(const zt_Model& model, zt_IndexFaceSet& mesh, int drawMode) {
-    DrawState unknown;
-    DrawState& state = drawState ? *drawState : unknown;
+    StateRecord unknown;
+    StateRecord& state = drawState ? *drawState : unknown;
     // Coordinates must match the positions one for one; anything else is not drawn.
     const std::vector<zt_TexCoord>& coords = mesh.getTextureCoords();
     if (coords.empty() || coords.size() != mesh.getPositions().size()) return;

@@ -9,7 +9,7 @@ class zt_Model;
 class zt_TextureDraw;
 
 namespace zt_render_internal {
-class DrawState;
+class StateRecord;
 }
 
 class zt_FaceDraw {
@@ -34,8 +34,8 @@ private:
     friend class zt_TextureDraw;
     // The engine's record of the GL state set so far in its frame; without one every draw sets
     // all the state it relies on.
-    void useDrawState(zt_render_internal::DrawState* state) { drawState = state; }
+    void useDrawState(zt_render_internal::StateRecord* state) { drawState = state; }
 
     bool arrayMode = false;
-    zt_render_internal::DrawState* drawState = nullptr;
+    zt_render_internal::StateRecord* drawState = nullptr;
 };

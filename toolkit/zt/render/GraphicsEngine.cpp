@@ -1,7 +1,7 @@
 #include <zt/render/GraphicsEngine.h>
 
-#include "DrawState_internal.h"
 #include "GLCheck_internal.h"
+#include "StateRecord_internal.h"
 
 #include <zt/scene/DisplayLink.h>
 #include <zt/scene/Light.h>
@@ -57,7 +57,7 @@ void setAttenuation(GLenum light, const zt_Light& shape) {
 
 } // namespace
 
-zt_GraphicsEngine::zt_GraphicsEngine() : drawState(std::make_unique<DrawState>()) {
+zt_GraphicsEngine::zt_GraphicsEngine() : drawState(std::make_unique<StateRecord>()) {
     faceDraw.useDrawState(drawState.get());
     textureDraw.useDrawState(drawState.get());
 }

@@ -22,7 +22,7 @@ class zt_ProjectBase;
 class zt_Scene;
 
 namespace zt_render_internal {
-class DrawState;
+class StateRecord;
 }
 
 // GL lights the engine drives; lights beyond these in the light list are ignored.
@@ -92,7 +92,7 @@ private:
     zt_FaceDraw faceDraw;
     zt_TextureDraw textureDraw;
     // What the face drawer has set of GL state in this frame (kept apart: folder-private).
-    std::unique_ptr<zt_render_internal::DrawState> drawState;
+    std::unique_ptr<zt_render_internal::StateRecord> drawState;
     int engineID = 0;
     zt_DisplayLink* scene = nullptr;
     int sceneID = -1;

@@ -1,7 +1,7 @@
 #include <zt/render/PointDraw.h>
 
 #include "ColorSource_internal.h"
-#include "DrawState_internal.h"
+#include "StateRecord_internal.h"
 #include <zt/scene/Model.h>
 #include <zt/shape/IndexFaceSet.h>
 #include <zt/shape/Line.h>

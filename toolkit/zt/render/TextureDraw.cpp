@@ -1,6 +1,6 @@
 #include <zt/render/TextureDraw.h>
 
-#include "DrawState_internal.h"
+#include "StateRecord_internal.h"
 #include <zt/base/ErrorService.h>
 #include <zt/image/Image.h>
 #include <zt/image/Texture.h>
@@ -132,7 +132,7 @@ zt_TextureDraw::~zt_TextureDraw() {
     releaseAllTextures();
 }
 
-void zt_TextureDraw::useDrawState(zt_render_internal::DrawState* state) {
+void zt_TextureDraw::useDrawState(zt_render_internal::StateRecord* state) {
     drawState = state;
     meshDraw.useDrawState(state);
 }
@@ -143,8 +143,8 @@ void zt_TextureDraw::drawTexture(zt_Model& model, bool lighting) {
     if (!texture || !texture->getImage()) return;
     const int mode = texture->getMaterialMode();
     if (mode == SHAPE_MATERIAL_NONE) return;
-    zt_render_internal::DrawState unknown;
-    zt_render_internal::DrawState& state = drawState ? *drawState : unknown;
+    zt_render_internal::StateRecord unknown;
+    zt_render_internal::StateRecord& state = drawState ? *drawState : unknown;
     const zt_Palette* palette = texture->getPalette();
     const zt_Material* chosen =
         mode == SHAPE_MATERIAL_CHOSEN && palette ? palette->get(texture->getMaterialID()) : nullptr;

@@ -13,7 +13,7 @@ class zt_RectTexture;
 class zt_Texture;
 
 namespace zt_render_internal {
-class DrawState;
+class StateRecord;
 }
 
 class zt_TextureDraw {
@@ -64,7 +64,7 @@ public:
 private:
     friend class zt_GraphicsEngine;
     // The engine's record of the GL state set so far in its frame (see zt_FaceDraw).
-    void useDrawState(zt_render_internal::DrawState* state);
+    void useDrawState(zt_render_internal::StateRecord* state);
 
     void bindTexture(const zt_Texture& texture);
     // False, reported, the image refused, when GL cannot take it.
@@ -75,7 +75,7 @@ private:
 
     // Draws the faces of face-set textures.
     zt_FaceDraw meshDraw;
-    zt_render_internal::DrawState* drawState = nullptr;
+    zt_render_internal::StateRecord* drawState = nullptr;
     bool arrayMode = false;
     bool cacheMode = false;
     unsigned int lastBound = 0;

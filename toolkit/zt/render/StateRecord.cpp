@@ -1,4 +1,4 @@
-#include "DrawState_internal.h"
+#include "StateRecord_internal.h"
 
 #include <zt/material/Material.h>
 #include <zt/scene/Model.h>
@@ -23,7 +23,7 @@ float* copyColor(const zt_Color& c, float* to) {
 
 } // namespace
 
-void DrawState::setLighting(bool on) {
+void StateRecord::setLighting(bool on) {
     if (lighting == int(on)) return;
     lighting = int(on);
     if (on)
@@ -32,7 +32,7 @@ void DrawState::setLighting(bool on) {
         glDisable(GL_LIGHTING);
 }
 
-void DrawState::setSides(FaceSides wanted) {
+void StateRecord::setSides(FaceSides wanted) {
     if (sides == wanted) return;
     sides = wanted;
     switch (wanted) {
@@ -53,14 +53,14 @@ void DrawState::setSides(FaceSides wanted) {
     }
 }
 
-void DrawState::setShadeModel(unsigned int mode) {
+void StateRecord::setShadeModel(unsigned int mode) {
     if (shadeModel == int(mode)) return;
     shadeModel = int(mode);
     glShadeModel(mode);
 }
 
-void DrawState::useFaceArrays(const zt_FVector* positions, const zt_FVector* normals,
-                              const zt_TexCoord* coords) {
+void StateRecord::useFaceArrays(const zt_FVector* positions, const zt_FVector* normals,
+                                const zt_TexCoord* coords) {
     if (!faceArrays) {
         glEnableClientState(GL_VERTEX_ARRAY);
         glEnableClientState(GL_NORMAL_ARRAY);
@@ -85,7 +85,7 @@ void DrawState::useFaceArrays(const zt_FVector* positions, const zt_FVector* nor
     this->coords = coords;
 }
 
-void DrawState::applyMaterial(const zt_Material& material, bool lighting) {
+void StateRecord::applyMaterial(const zt_Material& material, bool lighting) {
     setLighting(lighting);
     if (!lighting) {
         applyColor(*material.getAmbient());

@@ -16,10 +16,10 @@ namespace zt_render_internal {
 // Which sides of a face set are filled (by the DRAW_* bits of the model).
 enum FaceSides : int { FACE_SIDES_FRONT = 0, FACE_SIDES_BACK = 1, FACE_SIDES_BOTH = 2 };
 
-class DrawState {
+class StateRecord {
 public:
     // Nothing is known; each call below then sets its state.
-    void forget() { *this = DrawState(); }
+    void forget() { *this = StateRecord(); }
 
     // GL_LIGHTING on or off.
     void setLighting(bool on);
