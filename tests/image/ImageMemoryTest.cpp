@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 namespace {
@@ -71,7 +72,8 @@ class ImageMemory : public QueuedReports {};
 TEST_F(ImageMemory, PngAndJpegBytesReadAsTheirFilesDo) {
     const Bytes png = zt_fixture::encodePng(zt_fixture::rgbaPicture(20, 10, pattern));
     const Bytes jpeg = jpegBytes(24, 16);
-    const std::string folder = std::string(ZT_BINARY_DIR) + "/test_fixtures/image/";
+    const std::string folder = std::string(ZT_BINARY_DIR) + "/test_fixtures/image_memory/";
+    std::filesystem::create_directories(folder);
     ASSERT_TRUE(zt_fixture::writeFile(folder + "memory.png", png));
     ASSERT_TRUE(zt_fixture::writeFile(folder + "memory.jpg", jpeg));
     zt_Image fromFile, fromMemory;
