@@ -1,10 +1,10 @@
-// Feeds each input as a picture file to one of zt_Image's readers (chosen at build time with
-// ZT_FUZZ_READER: readPNG, readBMP or readJPG) and checks the image it leaves behind, within
-// the reader's pixel budget and texture side limit. The images get a budget of 1024 x 1024
-// storage pixels: the readers' own per-pixel loops run some ten times slower under coverage
-// instrumentation, and at this budget a picture still reads well within the time-out, so that
-// only a read slower than the budgets allow becomes a finding. What the default budget costs
-// is measured by bench_ImageBench.
+// Feeds each input as a picture file to one of zt_Image's readers, chosen at build time with
+// ZT_FUZZ_READER: readPNG, readBMP, readJPG, or readPicture, the full reader of all three. It
+// checks the image each leaves behind, within the reader's pixel budget and texture side
+// limit. The images get a budget of 1024 x 1024 storage pixels: the readers' own per-pixel
+// loops run some ten times slower under coverage instrumentation, and at this budget a picture
+// still reads well within the time-out, so that only a read slower than the budgets allow
+// becomes a finding. What the default budget costs is measured by bench_ImageBench.
 
 #include "FuzzSupport.h"
 
@@ -40,7 +40,7 @@ void checkImage(const zt_Image& image) {
     require(*last <= 255, "last storage byte readable");
 }
 
-// The reader of files; PNG and JPEG also have readers of bytes in memory.
+// The reader of files (readPicture also has one of bytes in memory, which every target runs).
 using FileReader = bool (zt_Image::*)(const std::string&);
 const FileReader reader = &zt_Image::ZT_FUZZ_READER;
 
@@ -54,6 +54,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     image.setMaxPixels(FUZZ_MAX_PIXELS);
     const bool read = (image.*reader)(path);
     checkImage(image);
+    zt_Image fromMemory;
+    fromMemory.setMaxPixels(FUZZ_MAX_PIXELS);
+    fromMemory.readPicture(file.data(), file.size());
+    checkImage(fromMemory);
     if (!read) return 0;
     zt_fuzz::require(image.getWidth() > 0, "a picture that was read has pixels");
     // A second read into an image that already holds a picture replaces it cleanly.

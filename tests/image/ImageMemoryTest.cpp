@@ -77,12 +77,12 @@ TEST_F(ImageMemory, PngAndJpegBytesReadAsTheirFilesDo) {
     ASSERT_TRUE(zt_fixture::writeFile(folder + "memory.png", png));
     ASSERT_TRUE(zt_fixture::writeFile(folder + "memory.jpg", jpeg));
     zt_Image fromFile, fromMemory;
-    ASSERT_TRUE(fromFile.readPNG(folder + "memory.png"));
-    ASSERT_TRUE(fromMemory.readPNG(png.data(), png.size()));
+    ASSERT_TRUE(fromFile.readPicture(folder + "memory.png"));
+    ASSERT_TRUE(fromMemory.readPicture(png.data(), png.size()));
     expectSameImage(fromMemory, fromFile);
     EXPECT_EQ(fromMemory.getA(3, 4), 204);
-    ASSERT_TRUE(fromFile.readJPG(folder + "memory.jpg"));
-    ASSERT_TRUE(fromMemory.readJPG(jpeg.data(), jpeg.size()));
+    ASSERT_TRUE(fromFile.readPicture(folder + "memory.jpg"));
+    ASSERT_TRUE(fromMemory.readPicture(jpeg.data(), jpeg.size()));
     expectSameImage(fromMemory, fromFile);
     EXPECT_TRUE(pendingReports().empty());
 }
@@ -90,39 +90,35 @@ TEST_F(ImageMemory, PngAndJpegBytesReadAsTheirFilesDo) {
 TEST_F(ImageMemory, DamagedOrOversizedBytesAreRefusedAndKeepTheImage) {
     const Bytes png = zt_fixture::encodePng(zt_fixture::rgbaPicture(20, 10, pattern));
     const Bytes jpeg = jpegBytes(24, 16);
+    Bytes bmp = {'B', 'M'};
+    bmp.resize(64);
     struct Case {
         const char* name;
-        bool isPng;
         Bytes bytes;
-        // The PNG reader sizes the image before it reads the rows, from a file as from memory.
-        bool keepsImage = true;
     };
     const Case cases[] = {
-        {"png signature only", true, Bytes(png.begin(), png.begin() + 8)},
-        {"png cut in its pixels", true, Bytes(png.begin(), png.end() - 30), false},
-        {"png of no bytes", true, {}},
-        {"jpeg cut in its header", false, Bytes(jpeg.begin(), jpeg.begin() + 40)},
-        {"jpeg cut in its pixels", false, Bytes(jpeg.begin(), jpeg.begin() + jpeg.size() / 2)},
-        {"jpeg of no bytes", false, {}},
+        {"png signature only", Bytes(png.begin(), png.begin() + 8)},
+        {"png cut in its pixels", Bytes(png.begin(), png.end() - 30)},
+        {"jpeg cut in its header", Bytes(jpeg.begin(), jpeg.begin() + 40)},
+        {"jpeg cut in its pixels", Bytes(jpeg.begin(), jpeg.begin() + jpeg.size() / 2)},
+        {"no bytes", {}},
+        {"a BMP, which no mesh file embeds", bmp},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         zt_Image image(5, 5);
         image.setRGBA(1, 1, 9, 8, 7, 6);
-        const bool read = c.isPng ? image.readPNG(c.bytes.data(), c.bytes.size())
-                                  : image.readJPG(c.bytes.data(), c.bytes.size());
-        EXPECT_FALSE(read);
-        if (!c.keepsImage) continue;
+        EXPECT_FALSE(image.readPicture(c.bytes.data(), c.bytes.size()));
         EXPECT_EQ(image.getWidth(), 5);
         EXPECT_EQ(image.getR(1, 1), 9);
     }
-    EXPECT_FALSE(zt_Image().readPNG(nullptr, 100));
+    EXPECT_FALSE(zt_Image().readPicture(nullptr, 100));
+    clearReports();
     // The pixel budget holds for memory as for files.
     zt_Image small;
     small.setMaxPixels(16 * 16);
-    EXPECT_FALSE(small.readPNG(png.data(), png.size()));
-    expectOnlyReport("zt_Image", "readPNG", 1, "Image Too Large Error.");
-    EXPECT_FALSE(small.readJPG(jpeg.data(), jpeg.size()));
-    expectOnlyReport("zt_Image", "readJPG", 1, "Image Too Large Error.");
-    clearReports();
+    EXPECT_FALSE(small.readPicture(png.data(), png.size()));
+    expectOnlyReport("zt_Image", "readPicture", 1, "Image Too Large Error.");
+    EXPECT_FALSE(small.readPicture(jpeg.data(), jpeg.size()));
+    expectOnlyReport("zt_Image", "readPicture", 1, "Image Too Large Error.");
 }

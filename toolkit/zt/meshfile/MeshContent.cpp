@@ -22,19 +22,6 @@ bool isAbsolute(const std::string& name) {
     return name.size() > 1 && name[1] == ':';
 }
 
-bool startsWith(const std::vector<unsigned char>& bytes, const char* magic) {
-    const std::size_t n = std::strlen(magic);
-    return bytes.size() >= n && std::memcmp(bytes.data(), magic, n) == 0;
-}
-
-bool isPng(const std::vector<unsigned char>& bytes) {
-    return startsWith(bytes, "\x89PNG");
-}
-
-bool isJpeg(const std::vector<unsigned char>& bytes) {
-    return bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
-}
-
 // Gives the picture what is left of the read's pixel budget, at most its own budget.
 void limitPixels(zt_Image& image, const Budget& budget) {
     const long long left = std::max(0LL, budget.maxTexturePixels - budget.texturePixels);
@@ -168,36 +155,15 @@ void fillStorage(zt_Image& image, bool smooth) {
 }
 
 bool readPictureFile(const std::string& path, zt_Image& image, Budget& budget) {
-    std::vector<unsigned char> head;
-    {
-        zt_platform::FileHandle file = zt_platform::openRegularFile(zt_platform::nativePath(path));
-        if (file) {
-            head.resize(4);
-            head.resize(std::fread(head.data(), 1, head.size(), file.get()));
-        }
-    }
     limitPixels(image, budget);
-    bool read = false;
-    if (isPng(head))
-        read = image.readPNG(path);
-    else if (isJpeg(head))
-        read = image.readJPG(path);
-    else if (startsWith(head, "BM"))
-        read = image.readBMP(path);
-    if (!read) image.releaseBuffer();
+    if (!image.readPicture(path)) image.releaseBuffer();
     return countPixels(image, budget, path);
 }
 
 bool readPictureBytes(const unsigned char* data, std::size_t size, const std::string& name,
                       zt_Image& image, Budget& budget) {
-    const std::vector<unsigned char> head(data, data + std::min<std::size_t>(size, 4));
     limitPixels(image, budget);
-    bool read = false;
-    if (isPng(head))
-        read = image.readPNG(data, size);
-    else if (isJpeg(head))
-        read = image.readJPG(data, size);
-    if (!read) image.releaseBuffer();
+    if (!image.readPicture(data, size)) image.releaseBuffer();
     return countPixels(image, budget, name);
 }
 

@@ -92,8 +92,9 @@ zt_Material defaultSurfaceMaterial();
 // bilinear, else nearest (for pictures drawn with nearest filtering).
 void fillStorage(zt_Image& image, bool smooth);
 
-// Reads a picture file named by a mesh file into image, by its content (PNG, JPEG or BMP),
-// within the budget; reported as a part error when it cannot be read.
+// Reads a picture file named by a mesh file into image with the full picture reader (PNG, JPEG or
+// BMP of every common variant), within the budget; reported as a part error when it cannot be
+// read.
 bool readPictureFile(const std::string& path, zt_Image& image, Budget& budget);
 // The same for a PNG or JPEG held in memory; name is what the report calls it.
 bool readPictureBytes(const unsigned char* data, std::size_t size, const std::string& name,
