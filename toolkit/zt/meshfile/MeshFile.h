@@ -24,10 +24,11 @@ struct Content;
 }
 
 // Bytes a read may take from files: the mesh file with what it names (an OBJ's MTL files, a
-// glTF's external buffers); pictures are held to their own budgets. 512 MiB holds an OBJ of
-// some 5 million textured triangles; a read needs about six times its bytes at most while it
-// parses.
-constexpr long long ZT_MESHFILE_DEFAULT_MAX_BYTES = 512LL * 1024 * 1024;
+// glTF's external buffers); pictures are held to their own budgets. 256 MiB holds an OBJ of some
+// 3 million textured quads or a GLB of 8 million triangles. The OBJ library needs up to some 25
+// times an OBJ's bytes while it parses (an OBJ of bare triangles, or one of 255-cornered faces,
+// alike), so a read at the budget may take about 6 GiB; a glTF needs about 6 times its bytes.
+constexpr long long ZT_MESHFILE_DEFAULT_MAX_BYTES = 256LL * 1024 * 1024;
 // Storage pixels the pictures of one read may take together (each picture is also held to its
 // image's own budget): 256 Mi pixels, 1 GiB, some sixty 2048 x 2048 textures.
 constexpr long long ZT_MESHFILE_DEFAULT_MAX_TEXTURE_PIXELS = 256LL * 1024 * 1024;
