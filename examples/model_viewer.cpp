@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
 
     ztut_GameWindow window;
     window.setSize(800, 600);
-    window.window().copy_label("ZT model viewer");
+    window.setTitle("ZT model viewer");
     window.setBackgroundColor(0.25, 0.28, 0.32);
     fitToView(file);
     file.addToScene(window.getScene());
