@@ -1,12 +1,19 @@
 #include <zt/audio/AudioBase.h>
 
+#include "VoicePool_internal.h"
+#include <zt/base/ErrorService.h>
+#include <zt/platform/Platform.h>
 #include <zt/scene/Model.h>
 
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alut.h>
 
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <iostream>
+#include <optional>
 #include <vector>
 
 zt_Model* zt_AudioBase::listenerModel = nullptr;
@@ -44,6 +51,33 @@ ALenum printAlutError() {
     return error;
 }
 
+// The libraries' messages while the device is sought (ALSA's, JACK's, OpenAL Soft's) are for
+// whoever looks into a sound problem, not for a player.
+bool audioVerbose() {
+    const char* value = std::getenv("ZT_AUDIO_VERBOSE");
+    return value && *value && std::strcmp(value, "0") != 0;
+}
+
+// The program's file name without folder and ".exe", for the line that names it.
+std::string programName() {
+    std::string name = zt_platform::programPath();
+    const size_t slash = name.find_last_of("/\\");
+    if (slash != std::string::npos) name.erase(0, slash + 1);
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".exe") == 0)
+        name.erase(name.size() - 4);
+    return name;
+}
+
+// Later sounds try the device again; only the first failure is told.
+void tellNoDevice(ALenum error) {
+    static bool told = false;
+    if (told) return;
+    told = true;
+    const std::string name = programName();
+    std::cerr << (name.empty() ? "" : name + ": ") << "no sound device ("
+              << alutGetErrorString(error) << "); running without sound" << std::endl;
+}
+
 // ALUT closes only with a current context and no OpenAL or ALC error pending; once its close has
 // failed it stays open and refuses to open again, so those conditions are made first.
 void closeDevice() {
@@ -69,18 +103,25 @@ zt_AudioBase::zt_AudioBase() : format(AL_FORMAT_STEREO16) {
 }
 
 zt_AudioBase::~zt_AudioBase() {
+    voices.reset();
     releaseID();
     if (sourceIds().inUse() == 0 && deviceReady) closeDevice();
 }
 
 bool zt_AudioBase::initDevice() {
     if (deviceReady) return true;
-    if (alutInit(nullptr, nullptr)) {
+    bool opened = false;
+    {
+        std::optional<zt_platform::QuietStandardError> quiet;
+        if (!audioVerbose()) quiet.emplace();
+        opened = alutInit(nullptr, nullptr);
+    }
+    if (opened) {
         deviceReady = true;
         deviceContext = alcGetCurrentContext();
         return true;
     }
-    printAlutError();
+    tellNoDevice(alutGetError());
     return false;
 }
 
@@ -108,8 +149,25 @@ void zt_AudioBase::setLoopStart(double seconds) {
     loopStart = seconds;
 }
 
-void zt_AudioBase::setGain(double value) {
+bool zt_AudioBase::setGain(double value) {
+    if (!std::isfinite(value) || value < 0.0)
+        return reportError("zt_AudioBase", "setGain", 1, "Gain Range Error");
     gain = value;
+    if (id != -1) alSourcef(source, AL_GAIN, static_cast<ALfloat>(gain));
+    if (voices) voices->setGain(gain);
+    takeAlError();
+    return true;
+}
+
+bool zt_AudioBase::setPitch(double value) {
+    // Written so that NaN fails too.
+    if (!(value >= AUDIO_MIN_PITCH && value <= AUDIO_MAX_PITCH))
+        return reportError("zt_AudioBase", "setPitch", 1, "Pitch Range Error");
+    pitch = value;
+    if (id != -1) alSourcef(source, AL_PITCH, static_cast<ALfloat>(pitch));
+    if (voices) voices->setPitch(pitch);
+    takeAlError();
+    return true;
 }
 
 void zt_AudioBase::pause() {
@@ -126,6 +184,7 @@ void zt_AudioBase::makeSource() {
     source = 99999;
     alGenSources(1, &source);
     alSourcef(source, AL_GAIN, static_cast<ALfloat>(gain));
+    alSourcef(source, AL_PITCH, static_cast<ALfloat>(pitch));
     alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
 }
 
@@ -179,6 +238,18 @@ bool zt_AudioBase::startUnlessPlaying(bool wasPlaying, bool finished) {
     alGetSourcei(source, AL_BUFFERS_QUEUED, &queued);
     return queued > 0;
 }
+
+namespace zt_audio_internal {
+
+int takeSourceId() {
+    return sourceIds().take();
+}
+
+void giveSourceId(int id) {
+    sourceIds().give(id);
+}
+
+} // namespace zt_audio_internal
 
 int zt_AudioBase::takeAlError() {
     return alGetError();

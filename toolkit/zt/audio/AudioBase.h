@@ -5,9 +5,14 @@
 
 #include <zt/base/BaseObject.h>
 
+#include <memory>
 #include <string>
 
 class zt_Model;
+
+namespace zt_audio_internal {
+class VoicePool;
+}
 
 class zt_AudioBase : public zt_BaseObject {
 public:
@@ -17,6 +22,10 @@ public:
     // is refused.
     static constexpr int AUDIO_MIN_FREQUENCY = 1000;
     static constexpr int AUDIO_MAX_FREQUENCY = 192000;
+    // Pitches a sound may be given: an octave down to an octave up. Within it every sound rate
+    // above stays inside what OpenAL Soft plays at the right speed.
+    static constexpr double AUDIO_MIN_PITCH = 0.5;
+    static constexpr double AUDIO_MAX_PITCH = 2.0;
 
     // Opens the audio device when it is not open yet.
     zt_AudioBase();
@@ -41,7 +50,10 @@ public:
     // Stops and gives up the source.
     virtual void end() = 0;
 
-    // Opens the audio device if it is not open; false (and the reason on stderr) on failure.
+    // Opens the audio device if it is not open; false on failure. The first failure of the
+    // process says so in one line on standard error, "PROGRAM: no sound device (REASON); running
+    // without sound"; the audio libraries' own messages while the device is sought are dropped
+    // unless the environment variable ZT_AUDIO_VERBOSE is set to anything but 0.
     static bool initDevice();
     // True while the audio device is open.
     static bool isDeviceReady();
@@ -57,8 +69,17 @@ public:
     void setLoopMode(bool flag);
     // Where a looping sound restarts, in seconds from its beginning.
     void setLoopStart(double seconds);
-    // Gain applied to the source when it is created (1 is unchanged).
-    void setGain(double value);
+    // Loudness as a factor (1 unchanged, 0 silent), applied at once to a sound that plays and to
+    // its fired plays. OpenAL caps a source at 1: a louder sound needs a louder file. Reports
+    // (class "zt_AudioBase", method "setGain") code 1 "Gain Range Error" and keeps the gain for a
+    // negative or non-finite value.
+    bool setGain(double value);
+    double getGain() const { return gain; }
+    // Speed and pitch together as a factor (2 is an octave up and twice as fast), applied at
+    // once like the gain. Reports (class "zt_AudioBase", method "setPitch") code 1 "Pitch Range
+    // Error" and keeps the pitch outside AUDIO_MIN_PITCH ... AUDIO_MAX_PITCH.
+    bool setPitch(double value);
+    double getPitch() const { return pitch; }
     // Pauses a playing source; the next play() resumes it.
     void pause();
 
@@ -70,7 +91,8 @@ public:
     int getFrequency() const { return frequency; }
 
 protected:
-    // Takes an identifier and creates the source with the gain, relative to the listener.
+    // Takes an identifier and creates the source with the gain and pitch, relative to the
+    // listener.
     void makeSource();
     // Returns the identifier to the pool.
     void releaseID();
@@ -98,6 +120,10 @@ protected:
     double gain = 1.0;
     bool loopMode = false;
     double loopStart = 0.0;
+    double pitch = 1.0;
+    // Further sources that play the whole sound once each (buffer sounds' fire()); null until
+    // the first one is asked for.
+    std::unique_ptr<zt_audio_internal::VoicePool> voices;
 
 private:
     static zt_Model* listenerModel;

@@ -1,6 +1,7 @@
 #include <zt/audio/AudioOggBuffer.h>
 
 #include "AudioFiles_internal.h"
+#include "VoicePool_internal.h"
 #include "VorbisReader_internal.h"
 #include <zt/base/ErrorService.h>
 #include <zt/platform/Platform.h>
@@ -284,6 +285,7 @@ void zt_AudioOggBuffer::stop() {
 }
 
 void zt_AudioOggBuffer::end() {
+    voices.reset();
     stop();
     if (prepared) alDeleteSources(1, &source);
     prepared = false;
@@ -302,6 +304,37 @@ void zt_AudioOggBuffer::setPosition(double x, double y, double z) {
 void zt_AudioOggBuffer::setReferenceDistance(double distance) {
     referenceDistance = distance;
 }
+
+// ---- fired plays ----------------------------------------------------------------
+
+bool zt_AudioOggBuffer::fire() {
+    if (blockCount == 0) return false;
+    if (!voices) voices = std::make_unique<zt_audio_internal::VoicePool>(voiceCount);
+    const auto block = [this](int i) {
+        return zt_audio_internal::PcmSpan{blockStorage(i), blockSizes[static_cast<size_t>(i)]};
+    };
+    if (!voices->load(format, frequency, blockCount, block)) return false;
+    zt_audio_internal::VoicePlacement placement;
+    placement.positioned = positioned;
+    std::copy(position, position + 3, placement.position);
+    placement.referenceDistance = referenceDistance;
+    if (positioned) updateListener();
+    return voices->fire(gain, pitch, placement);
+}
+
+bool zt_AudioOggBuffer::setVoiceCount(int count) {
+    if (count < 1 || count > AUDIO_MAX_VOICES)
+        return reportError("zt_AudioOggBuffer", "setVoiceCount", 1, "Voice Count Error");
+    voiceCount = count;
+    if (voices) voices->setCount(count);
+    return true;
+}
+
+int zt_AudioOggBuffer::getVoicesPlaying() const {
+    return voices ? voices->playing() : 0;
+}
+
+// ---- WAV ------------------------------------------------------------------------
 
 bool zt_AudioWavBuffer::open(const std::string& filename) {
     if (!isDeviceReady()) initDevice();

@@ -59,6 +59,25 @@ public:
     // OpenAL reference distance of a positioned source (world units).
     void setReferenceDistance(double distance);
 
+    // Fired plays that may sound at once by default, and at most.
+    static constexpr int AUDIO_DEFAULT_VOICES = 4;
+    static constexpr int AUDIO_MAX_VOICES = 32;
+    // Fire and forget: plays the whole sound once more from its start, over whatever of it still
+    // sounds, and needs no polls. Up to getVoiceCount() plays overlap; one more restarts the play
+    // fired longest ago. A play takes the gain, pitch and place (when positioned) the sound has
+    // when it is fired, and setGain() and setPitch() reach the plays still sounding. Plays stop
+    // at end(), open() and destruction; play(), seek(), stop() and pause() are the sound's own
+    // source's only. The first fire() after open() hands a copy of the PCM to OpenAL. False when
+    // nothing is loaded or OpenAL gives no source.
+    bool fire();
+    // How many fired plays may sound at once, 1 ... AUDIO_MAX_VOICES; fewer than before lets the
+    // plays fired longest ago go. Reports (class "zt_AudioOggBuffer", method "setVoiceCount")
+    // code 1 "Voice Count Error" and keeps the count otherwise.
+    bool setVoiceCount(int count);
+    int getVoiceCount() const { return voiceCount; }
+    // Fired plays sounding at the moment.
+    int getVoicesPlaying() const;
+
     // The most bytes of PCM (counted in whole blocks, with AUDIO_LINK_BLOCKS for each chained
     // link after the first) that opening a file may keep; a file that needs more is refused
     // before its storage is taken.
@@ -101,6 +120,7 @@ protected:
     double referenceDistance = 1.0;
     double position[3] = {0.0, 0.0, 0.0};
     size_t maxPcmBytes = AUDIO_DEFAULT_MAX_PCM_BYTES;
+    int voiceCount = AUDIO_DEFAULT_VOICES;
 
 private:
     // Queues up to queueSize blocks from nextBlock, creating the source first when asked to.
