@@ -41,7 +41,14 @@ const char* const NO_DEVICE_LINE =
 
 // The game's eight sounds, each trying the device again, print one line between them.
 TEST(AudioDeviceMessage, OneLineSaysTheProgramRunsWithoutSound) {
-    ZT_RUN_IN_FRESH_PROCESS();
+    // OpenAL Soft reads its log level when it is loaded: the copy gets it from here. At 3 it
+    // tells of every step, on Windows too.
+    if (!zt_test::inFreshProcess()) {
+        zt_test::setEnvironment("ALSOFT_LOGLEVEL", "3");
+        zt_test::runInFreshProcess();
+        zt_test::unsetEnvironment("ALSOFT_LOGLEVEL");
+        return;
+    }
     const std::string folder = makeTempFolder("device_message");
     const std::string wav = folder + "/tone.wav";
     writeFile(wav, pcmWav(1, 22050, 16, pcm16(std::vector<float>(2205, 0.25f))));
@@ -81,7 +88,10 @@ TEST(AudioDeviceMessage, OneLineSaysTheProgramRunsWithoutSound) {
     { zt_AudioWavBuffer sound; }
     const std::string verbose = testing::internal::GetCapturedStderr();
     EXPECT_EQ(verbose.find(NO_DEVICE_LINE), std::string::npos) << verbose;
-#ifndef _WIN32
+#ifdef _WIN32
+    EXPECT_NE(verbose.find("[ALSOFT]"), std::string::npos) << verbose;
+#else
+    EXPECT_NE(verbose.find("AL lib: (II)"), std::string::npos) << verbose;
     EXPECT_NE(verbose.find("ALSA lib"), std::string::npos) << verbose;
     EXPECT_NE(verbose.find("zt-no-such-device"), std::string::npos) << verbose;
 #endif

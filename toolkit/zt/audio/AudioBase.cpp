@@ -252,6 +252,8 @@ void giveSourceId(int id) {
 } // namespace zt_audio_internal
 
 int zt_AudioBase::takeAlError() {
+    // Without a device no error can be pending, and OpenAL Soft would warn of the question.
+    if (!deviceReady) return AL_NO_ERROR;
     return alGetError();
 }
 

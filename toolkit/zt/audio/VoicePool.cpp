@@ -17,19 +17,21 @@ VoicePool::~VoicePool() {
         alDeleteSources(1, &voice.source);
     }
     // A buffer goes only once no source holds it.
-    if (!buffers.empty()) alDeleteBuffers(static_cast<ALsizei>(buffers.size()), buffers.data());
-    alGetError();
+    if (!buffers.empty()) {
+        alDeleteBuffers(static_cast<ALsizei>(buffers.size()), buffers.data());
+        alGetError();
+    }
     if (id != -1) giveSourceId(id);
 }
 
 void VoicePool::holdDevice() {
-    if (!zt_AudioBase::isDeviceReady()) zt_AudioBase::initDevice();
     if (id == -1) id = takeSourceId();
 }
 
 bool VoicePool::load(int format, int frequency, int blockCount,
                      const std::function<PcmSpan(int)>& block) {
     if (isLoaded() || blockCount <= 0) return isLoaded();
+    if (!zt_AudioBase::isDeviceReady() && !zt_AudioBase::initDevice()) return false;
     holdDevice();
     alGetError();
     // Blocks are gathered into larger buffers: a long sample then needs few buffer names, and
@@ -133,12 +135,14 @@ void VoicePool::setCount(int value) {
 }
 
 void VoicePool::setGain(double gain) {
+    if (voices.empty()) return;
     for (const Voice& voice : voices)
         alSourcef(voice.source, AL_GAIN, static_cast<ALfloat>(gain));
     alGetError();
 }
 
 void VoicePool::setPitch(double pitch) {
+    if (voices.empty()) return;
     for (const Voice& voice : voices)
         alSourcef(voice.source, AL_PITCH, static_cast<ALfloat>(pitch));
     alGetError();
