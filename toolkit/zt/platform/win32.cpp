@@ -563,7 +563,8 @@ QuietStandardError::QuietStandardError() {
     const int null = _open("NUL", _O_WRONLY);
     if (null < 0) return;
     saved = _dup(2);
-    // Replacing descriptor 2 also replaces the process's standard error handle.
+    // Libraries on the same C runtime write through descriptor 2; in a console program
+    // replacing it also replaces the process's standard error handle.
     if (saved >= 0) _dup2(null, 2);
     _close(null);
 }
