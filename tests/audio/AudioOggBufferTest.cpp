@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -44,14 +45,6 @@ std::vector<uint8_t> chunk(const char* tag, const std::vector<uint8_t>& body,
     return out;
 }
 
-void sleepSeconds(double seconds) {
-    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-}
-
-double secondsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 struct WavCase {
     const char* name;
     std::vector<uint8_t> file;
@@ -65,24 +58,9 @@ struct WavCase {
     const char* reportMessage;
 };
 
-class AudioBufferFiles : public ::testing::Test {
+class AudioBufferFiles : public AudioFileTest {
 protected:
-    void SetUp() override {
-        setReportMode(REPORT_STDERR_QUEUED);
-        clearReports();
-        folder = makeTempFolder("buffer");
-    }
-    void TearDown() override {
-        clearReports();
-        std::error_code error;
-        std::filesystem::remove_all(folder, error);
-    }
-    std::string put(const std::string& name, const std::vector<uint8_t>& bytes) {
-        std::string path = folder + "/" + name;
-        writeFile(path, bytes);
-        return path;
-    }
-    std::string folder;
+    AudioBufferFiles() : AudioFileTest("buffer") {}
 };
 
 } // namespace
@@ -276,6 +254,34 @@ TEST_F(AudioBufferFiles, OggDecodesWholeFileIntoTimedBlocks) {
     EXPECT_EQ(total, 2L * 2000);
 }
 
+// The file's first bytes pick its reader, so each buffer reads the other's files alike.
+TEST_F(AudioBufferFiles, EachBufferReadsTheOthersFilesByTheirContent) {
+    const std::string wavPath = put("sample.ogg", pcmWav(1, 11025, 16, bytesOf(10000)));
+    const std::string oggPath = folder + "/sample.wav";
+    ASSERT_TRUE(encodeOgg(oggPath, 2, 22050, 5000, [](int, long f) {
+        return 0.3f * static_cast<float>(std::sin(f * 0.02));
+    }));
+    zt_AudioWavBuffer wav;
+    zt_AudioOggBuffer ogg;
+    for (const std::string& path : {wavPath, oggPath}) {
+        SCOPED_TRACE(path);
+        ASSERT_TRUE(wav.open(path));
+        ASSERT_TRUE(ogg.open(path));
+        EXPECT_EQ(wav.getFormat(), ogg.getFormat());
+        EXPECT_EQ(wav.getFrequency(), ogg.getFrequency());
+        ASSERT_EQ(wav.getBlockCount(), ogg.getBlockCount());
+        for (int i = 0; i < wav.getBlockCount(); ++i) {
+            ASSERT_EQ(wav.getBlockSize(i), ogg.getBlockSize(i));
+            EXPECT_EQ(std::memcmp(wav.getBlockData(i), ogg.getBlockData(i),
+                                  static_cast<size_t>(wav.getBlockSize(i))),
+                      0);
+        }
+    }
+    EXPECT_EQ(wav.getBlockData(-1), nullptr);
+    EXPECT_EQ(wav.getBlockData(wav.getBlockCount()), nullptr);
+    EXPECT_TRUE(pendingReports().empty());
+}
+
 TEST_F(AudioBufferFiles, OggWhoseLengthLiesDecodesOnlyWhatItHolds) {
     // The last page's granule position claims 2^40 frames (some 4 TB of PCM) for 3 s of audio.
     std::string path = folder + "/liar.ogg";
@@ -431,26 +437,6 @@ TEST_F(AudioBufferFiles, LoopingSampleRestartsAtItsLoopStart) {
     EXPECT_EQ(chime.getNextBlock(), 6);
 }
 
-namespace {
-
-// Windows of 10 ms over the capture and the RMS of each.
-std::vector<double> windowLevels(const Capture& capture) {
-    std::vector<double> levels;
-    const long window = CAPTURE_RATE / 100;
-    for (long at = 0; at + window <= capture.frames(); at += window)
-        levels.push_back(capture.rms(at, at + window));
-    return levels;
-}
-
-// First window at or after `from` whose level is inside [low, high).
-int firstWindow(const std::vector<double>& levels, size_t from, double low, double high) {
-    for (size_t i = from; i < levels.size(); ++i)
-        if (levels[i] >= low && levels[i] < high) return static_cast<int>(i);
-    return -1;
-}
-
-} // namespace
-
 TEST_F(AudioBufferFiles, SeekRestartsAPlayingSampleFromItsStart) {
     ZT_RUN_IN_FRESH_PROCESS();
     std::string wave = folder + "/capture.wav";
@@ -542,23 +528,9 @@ TEST_F(AudioBufferFiles, LoopingSampleLongerThanTheQueuePlaysOutAndRestarts) {
         chime.end();
         sleepSeconds(0.05);
     }
-    std::vector<double> levels = windowLevels(Capture::read(wave));
-    ASSERT_FALSE(levels.empty());
-    double peak = *std::max_element(levels.begin(), levels.end());
-    ASSERT_GT(peak, 0.2);
-    int onset = firstWindow(levels, 0, 0.05 * peak, 10);
-    ASSERT_GE(onset, 0);
-    int body = firstWindow(levels, static_cast<size_t>(onset), 0.1 * peak, 0.25 * peak);
-    int closing = firstWindow(levels, static_cast<size_t>(body + 2), 0.45 * peak, 0.7 * peak);
-    int again = firstWindow(levels, static_cast<size_t>(closing + 1), 0.8 * peak, 10);
-    ASSERT_GT(body, onset);
-    ASSERT_GT(closing, body);
-    ASSERT_GT(again, closing);
+    const MarkedPass pass =
+        findMarkedPass(windowLevels(Capture::read(wave)), 0.15 / 0.9, 0.5 / 0.9);
     // Every block was heard: the closing tone comes 0.697 s after the start, the restart 0.747
     // s.
-    EXPECT_NEAR(closing - onset, 70, 4);
-    EXPECT_NEAR(again - onset, 75, 4);
-    int dropout = firstWindow(levels, static_cast<size_t>(onset + 1), 0, 0.05 * peak);
-    EXPECT_TRUE(dropout == -1 || dropout > closing)
-        << "silence inside the first pass at window " << dropout;
+    expectWholePassThenAgain(pass, 70, 4, 75, 4);
 }

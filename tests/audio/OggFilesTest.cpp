@@ -102,23 +102,9 @@ Bytes chained(const Bytes& link, int count) {
 
 enum class Kind { BUFFER, STREAM };
 
-class OggFiles : public ::testing::Test {
+class OggFiles : public AudioFileTest {
 protected:
-    void SetUp() override {
-        setReportMode(REPORT_STDERR_QUEUED);
-        clearReports();
-        folder = makeTempFolder("oggfiles");
-    }
-    void TearDown() override {
-        clearReports();
-        std::error_code error;
-        std::filesystem::remove_all(folder, error);
-    }
-    std::string put(const std::string& name, const Bytes& bytes) {
-        std::string path = folder + "/" + name;
-        writeFile(path, bytes);
-        return path;
-    }
+    OggFiles() : AudioFileTest("oggfiles") {}
     // Opens `path` as `kind`, expecting a refusal with exactly this report and nothing opened.
     void expectRefused(Kind kind, const std::string& path, int code, const std::string& message) {
         clearReports();
@@ -142,7 +128,6 @@ protected:
         EXPECT_EQ(report.code, code);
         EXPECT_EQ(report.message, message);
     }
-    std::string folder;
 };
 
 } // namespace

@@ -145,41 +145,6 @@ void zt_AudioBase::unqueueAll(bool deleteBuffers) {
     }
 }
 
-int zt_AudioBase::stopAndDeleteProcessed() {
-    ALint state = 0;
-    alGetSourcei(source, AL_SOURCE_STATE, &state);
-    if (state != AL_STOPPED) alSourceStop(source);
-    ALint processed = 0;
-    alGetSourcei(source, AL_BUFFERS_PROCESSED, &processed);
-    for (ALint n = 0; n < processed; ++n) {
-        ALuint buffer = 0;
-        alSourceUnqueueBuffers(source, 1, &buffer);
-        if (buffer != 0) alDeleteBuffers(1, &buffer);
-    }
-    return processed;
-}
-
-void zt_AudioBase::rewindStopped() {
-    // A stopped source counts every queued buffer as processed, fresh ones included; rewinding
-    // puts it back to its initial state, where they are pending.
-    ALint state = 0;
-    alGetSourcei(source, AL_SOURCE_STATE, &state);
-    if (state == AL_STOPPED) alSourceRewind(source);
-}
-
-bool zt_AudioBase::startUnlessPlaying(bool wasPlaying, bool finished) {
-    if (!wasPlaying) {
-        alSourcePlay(source);
-        sleep(0.001);
-    }
-    if (wasPlaying || !finished) return true;
-    // Not playing with everything handed over: played out only if nothing is left to play. A
-    // source that was never started or was paused still holds its last buffers.
-    ALint queued = 0;
-    alGetSourcei(source, AL_BUFFERS_QUEUED, &queued);
-    return queued > 0;
-}
-
 int zt_AudioBase::takeAlError() {
     return alGetError();
 }

@@ -9,6 +9,10 @@
 
 class zt_Model;
 
+namespace zt_audio_internal {
+class Playback;
+}
+
 class zt_AudioBase : public zt_BaseObject {
 public:
     // Sample rates a sound may have, in Hz. OpenAL Soft steps through a sound at no more than
@@ -30,15 +34,19 @@ public:
     virtual bool open(const std::string& filename) = 0;
     // Creates the source if needed and queues the first buffers.
     virtual bool ready() = 0;
-    // One poll that keeps the sound playing; false once it has finished or cannot play.
+    // One poll that keeps the sound playing: prepares it if needed, refills the buffers OpenAL
+    // finished since the last poll and starts the source unless it plays (which resumes a
+    // paused one); a looping sound that played out restarts at its loop start within the same
+    // poll. False once the sound has played out and does not loop, or cannot play.
     virtual bool play() = 0;
     // Play position in seconds; -1 when nothing is queued.
     virtual double tell() = 0;
-    // Restarts playback at a time in seconds; the next play() starts the source.
+    // Restarts playback at a time in seconds, preparing the sound if needed; the next play()
+    // starts the source.
     virtual void seek(double time) = 0;
     // Stops the source and drops its finished buffers.
     virtual void stop() = 0;
-    // Stops and gives up the source.
+    // Stops and gives up the source; a later play() prepares the sound again.
     virtual void end() = 0;
 
     // Opens the audio device if it is not open; false (and the reason on stderr) on failure.
@@ -76,14 +84,6 @@ protected:
     void releaseID();
     // Unqueues every buffer of the source, deleting each when asked to.
     void unqueueAll(bool deleteBuffers);
-    // Stops the source unless it is stopped and deletes the buffers it has finished with;
-    // returns how many went, oldest first.
-    int stopAndDeleteProcessed();
-    // Marks the buffers just queued on a stopped source as not yet played.
-    void rewindStopped();
-    // Ends a poll: starts the source unless it was playing; true while the sound goes on, that
-    // is while it plays, has blocks left to hand over, or still holds queued buffers.
-    bool startUnlessPlaying(bool wasPlaying, bool finished);
     // Moves the OpenAL listener to the listener model's global placement.
     static void updateListener();
     // Takes the pending OpenAL error, so none is left for later calls (ALUT refuses to close the
@@ -100,5 +100,9 @@ protected:
     double loopStart = 0.0;
 
 private:
+    // The playback core of the buffers and the stream: queue, refill, loop and stop over the
+    // source and settings above.
+    friend class zt_audio_internal::Playback;
+
     static zt_Model* listenerModel;
 };
