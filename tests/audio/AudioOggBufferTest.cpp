@@ -1,5 +1,6 @@
 #include <zt/audio/AudioOggBuffer.h>
 
+#include "OggEncoder.h"
 #include "support/AudioFixtures.h"
 #include "support/FreshProcess.h"
 #include <zt/base/ErrorService.h>
@@ -346,7 +347,7 @@ TEST_F(AudioBufferFiles, OggOpenErrorsAreReported) {
 // Vorbis codes ten minutes of stereo silence in about 30 KB, so only a ceiling on the decoded
 // PCM keeps a small hostile file from taking all memory.
 TEST_F(AudioBufferFiles, OggDecodingBeyondTheCeilingIsRefusedAndKeepsNothing) {
-    EXPECT_EQ(zt_AudioOggBuffer::AUDIO_DEFAULT_MAX_PCM_BYTES, 67108864u);
+    EXPECT_EQ(zt_AudioOggBuffer::AUDIO_DEFAULT_MAX_PCM_BYTES, 268435456u);
     const std::string path = folder + "/silence.ogg";
     ASSERT_TRUE(encodeOgg(path, 2, 22050, 22050, [](int, long) { return 0.0f; }));
     zt_AudioOggBuffer ogg;
@@ -372,6 +373,67 @@ TEST_F(AudioBufferFiles, OggDecodingBeyondTheCeilingIsRefusedAndKeepsNothing) {
     // Nothing is left to play.
     EXPECT_TRUE(ogg.ready());
     EXPECT_EQ(ogg.getNextBlock(), 0);
+    clearReports();
+
+    // The process-wide default reaches every buffer without a ceiling of its own, those made
+    // before it was set too.
+    zt_AudioOggBuffer older;
+    zt_AudioOggBuffer::setDefaultMaxPcmBytes(size_t(4096) * blocks - 1);
+    zt_AudioOggBuffer newer;
+    EXPECT_EQ(newer.getMaxPcmBytes(), size_t(4096) * blocks - 1);
+    EXPECT_FALSE(older.open(path));
+    EXPECT_FALSE(newer.open(path));
+    ogg.setMaxPcmBytes(size_t(4096) * blocks);
+    EXPECT_TRUE(ogg.open(path));
+    zt_AudioOggBuffer::setDefaultMaxPcmBytes(zt_AudioOggBuffer::AUDIO_DEFAULT_MAX_PCM_BYTES);
+    EXPECT_EQ(zt_AudioOggBuffer::getDefaultMaxPcmBytes(),
+              zt_AudioOggBuffer::AUDIO_DEFAULT_MAX_PCM_BYTES);
+    EXPECT_TRUE(newer.open(path));
+    EXPECT_EQ(pendingReports().size(), 2u);
+}
+
+// The largest legitimate files of a buffer, long pieces of 44.1 kHz stereo music, fit the
+// default ceiling (about 25 minutes); the hostile ones above stay refused at the same cost.
+TEST_F(AudioBufferFiles, LongMusicOpensWithinTheDefaultCeiling) {
+    const long piece = 30 * 44100;
+    const std::vector<uint8_t> thirtySeconds =
+        zt_encodeOggVorbis(2, 44100, piece, [](int c, long f) {
+            return 0.3f * static_cast<float>(std::sin(f * (c ? 0.031 : 0.027)));
+        });
+    ASSERT_FALSE(thirtySeconds.empty());
+    // Silence as a sparse file: only the header is written.
+    const auto silentWav = [&](const std::string& name, double seconds) {
+        std::vector<uint8_t> start = riffFile(chunks({chunk("fmt ", formatBody(1, 2, 44100, 16))}));
+        const uint32_t dataBytes = 4u * static_cast<uint32_t>(seconds * 44100);
+        appendTag(start, "data");
+        appendU32(start, dataBytes);
+        const std::string path = put(name, start);
+        std::filesystem::resize_file(path, start.size() + dataBytes);
+        return path;
+    };
+    struct Case {
+        const char* name;
+        std::string path;
+        double seconds;
+    };
+    const Case cases[] = {
+        {"7-minute Ogg", put("7.ogg", zt_repeatOggVorbis(thirtySeconds, piece, 14)), 420.0},
+        {"20-minute Ogg", put("20.ogg", zt_repeatOggVorbis(thirtySeconds, piece, 40)), 1200.0},
+        {"7-minute WAV", silentWav("7.wav", 420.0), 420.0},
+        {"20-minute WAV", silentWav("20.wav", 1200.0), 1200.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        zt_AudioOggBuffer music;
+        ASSERT_TRUE(music.open(c.path));
+        EXPECT_TRUE(pendingReports().empty());
+        EXPECT_EQ(music.getFormat(), AL_FORMAT_STEREO16);
+        const int last = music.getBlockCount() - 1;
+        const double seconds = music.getBlockTime(last) + music.getBlockSize(last) / (4.0 * 44100);
+        // Each seam of the repeated piece adds a block or two of sound.
+        EXPECT_GE(seconds, c.seconds - 0.01);
+        EXPECT_LE(seconds, c.seconds + 5.0);
+    }
 }
 
 TEST_F(AudioBufferFiles, BackslashPathsOpenRelativeToTheCurrentFolder) {

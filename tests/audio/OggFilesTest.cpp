@@ -298,7 +298,7 @@ TEST_F(OggFiles, ThousandsOfTinyLinksStayWithinBoundedMemory) {
     for (int i = 0; i < fewBuffer.getBlockCount(); ++i)
         total += fewBuffer.getBlockSize(i);
     EXPECT_EQ(total, 400 * linkBytes);
-    // 3000 links count for 96000 blocks of the 16384 the default ceiling allows.
+    // 3000 links count for 96000 blocks of the 65536 the default ceiling allows.
     EXPECT_FALSE(manyOpened);
     ASSERT_EQ(pendingReports().size(), 1u);
     EXPECT_EQ(pendingReports().front().message, "Too Long Error");

@@ -2,6 +2,10 @@
 // Common base of the sound objects: one OpenAL source, the settings every sound shares, the
 // audio device opened and closed on demand, and the listener that follows a model. Sounds are
 // served by polling: the game calls play() once per frame for as long as a sound should go on.
+//
+// What a sound file may cost follows one principle: a limit refuses what the largest legitimate
+// file of its kind would not need; a hostile file may cost as much time and memory as that
+// largest legitimate file, no more. The sample rates below are such limits.
 
 #include <zt/base/BaseObject.h>
 

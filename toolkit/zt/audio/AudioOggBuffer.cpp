@@ -13,6 +13,8 @@ using zt_audio_internal::SoundFormat;
 
 namespace {
 
+size_t defaultMaxPcmBytes = zt_AudioOggBuffer::AUDIO_DEFAULT_MAX_PCM_BYTES;
+
 // How each buffer class tells its problems.
 struct Reporting {
     const char* className;
@@ -84,6 +86,18 @@ bool zt_AudioOggBuffer::openFile(const std::string& filename, SoundFormat own) {
     frequency = reader->frequency();
     parts->cursor.loaded = true;
     return true;
+}
+
+size_t zt_AudioOggBuffer::getMaxPcmBytes() const {
+    return maxPcmBytes ? *maxPcmBytes : defaultMaxPcmBytes;
+}
+
+void zt_AudioOggBuffer::setDefaultMaxPcmBytes(size_t bytes) {
+    defaultMaxPcmBytes = bytes;
+}
+
+size_t zt_AudioOggBuffer::getDefaultMaxPcmBytes() {
+    return defaultMaxPcmBytes;
 }
 
 bool zt_AudioOggBuffer::ready() {

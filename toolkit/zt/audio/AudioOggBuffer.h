@@ -3,6 +3,11 @@
 // keeping at most 64 blocks queued on the source, refilled on every poll. zt_AudioOggBuffer
 // decodes an Ogg Vorbis file at open; zt_AudioWavBuffer reads a PCM WAV file instead. Each
 // reads the other's files too, told apart by their first bytes.
+//
+// What a file may cost follows one principle: a limit refuses what the largest legitimate file
+// of its kind would not need; a hostile file may cost as much time and memory as that largest
+// legitimate file, no more. Here the PCM ceiling (getMaxPcmBytes()) is that limit; the sample
+// rates are zt_AudioBase's.
 
 #include <zt/audio/AudioBase.h>
 #include <zt/math/Vector.h>
@@ -10,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace zt_audio_internal {
@@ -20,11 +26,10 @@ class zt_AudioOggBuffer : public zt_AudioBase {
 public:
     // Bytes of one block of PCM.
     static constexpr int AUDIO_BLOCK_BYTES = 4096;
-    // Default ceiling of the PCM a file may give, Ogg or WAV: about 6 minutes of 44.1 kHz
-    // stereo, decoded from Ogg in about half a second on a 2.6 GHz core; longer music belongs in
-    // a stream. Vorbis codes silence in a few bytes per second, so a file's size does not bound
-    // its PCM.
-    static constexpr size_t AUDIO_DEFAULT_MAX_PCM_BYTES = size_t(64) << 20;
+    // Default ceiling of the PCM a file may give, Ogg or WAV: about 25 minutes of 44.1 kHz
+    // stereo, a long piece of music; longer music belongs in a stream. Vorbis codes silence in
+    // a few bytes per second, so a file's size does not bound its PCM.
+    static constexpr size_t AUDIO_DEFAULT_MAX_PCM_BYTES = size_t(256) << 20;
     // Blocks of the ceiling that each chained Ogg link after the first counts for: setting a link
     // up for decoding (its code books) costs about as much as decoding 20 to 30 blocks, so the
     // ceiling bounds the time of an open whatever the number of links.
@@ -62,9 +67,13 @@ public:
 
     // The most bytes of PCM (counted in whole blocks, with AUDIO_LINK_BLOCKS for each chained
     // link after the first) that opening a file may keep; a file that needs more is refused
-    // before its storage is taken.
+    // before its storage is taken. Until it is set, the process-wide default.
     void setMaxPcmBytes(size_t bytes) { maxPcmBytes = bytes; }
-    size_t getMaxPcmBytes() const { return maxPcmBytes; }
+    size_t getMaxPcmBytes() const;
+    // The ceiling of every buffer that has none of its own (AUDIO_DEFAULT_MAX_PCM_BYTES until
+    // set), read when a buffer opens a file.
+    static void setDefaultMaxPcmBytes(size_t bytes);
+    static size_t getDefaultMaxPcmBytes();
 
     // Number of 4096-byte blocks the sound is cut into.
     int getBlockCount() const;
@@ -100,7 +109,7 @@ private:
     void placeSource();
 
     std::unique_ptr<Parts> parts;
-    size_t maxPcmBytes = AUDIO_DEFAULT_MAX_PCM_BYTES;
+    std::optional<size_t> maxPcmBytes;
 };
 
 // A sample read from a PCM WAV file into memory, played, looped and polled like the Ogg buffer.

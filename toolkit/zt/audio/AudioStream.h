@@ -3,6 +3,11 @@
 // buffers of 4096 bytes queued on the source, so no whole file is held. Blocks are decoded a few
 // per poll into a store of ready blocks beside the queue, so that starting, refilling and
 // restarting a loop mostly hand over ready blocks: no poll pays for decoding a whole queue.
+//
+// What a file may cost follows one principle: a limit refuses what the largest legitimate file
+// of its kind would not need; a hostile file may cost as much time and memory as that largest
+// legitimate file, no more. A stream holds the same few blocks for any file, so its limits are
+// those of its readers: the sample rates (zt_AudioBase) and the chained links.
 #include <zt/audio/AudioBase.h>
 
 #include <memory>

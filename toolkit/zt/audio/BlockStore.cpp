@@ -61,9 +61,9 @@ AudioProblem BlockStore::load(SoundReader& reader, size_t maxBytes) {
             problem = READ_ERROR;
             break;
         }
-        const size_t charged = sizes.size() + (bytes > 0 ? 1 : 0) +
-                               static_cast<size_t>(LINK_BLOCKS) *
-                                   static_cast<size_t>(reader.linksSetUp() - 1);
+        const size_t charged =
+            sizes.size() + (bytes > 0 ? 1 : 0) +
+            static_cast<size_t>(LINK_BLOCKS) * static_cast<size_t>(reader.linksSetUp() - 1);
         if (charged > maxBlocks) {
             problem = TOO_LONG;
             break;

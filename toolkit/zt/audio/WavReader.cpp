@@ -76,7 +76,8 @@ AudioProblem WavReader::walkHeader() {
             if (!readU32(in, sampleRate)) return WAV_HEADER;
             if (!frequencyFits(sampleRate)) return SAMPLE_RATE;
             if (!readU32(in, byteRate) || !readU16(in, align)) return WAV_HEADER;
-            if (!readU16(in, sampleBits) || (sampleBits != 8 && sampleBits != 16)) return WAV_HEADER;
+            if (!readU16(in, sampleBits) || (sampleBits != 8 && sampleBits != 16))
+                return WAV_HEADER;
             if (!skipFile(in, bodyBytes(size) - 16)) return WAV_HEADER;
             channels = static_cast<int>(channelCount);
             rate = static_cast<int>(sampleRate);
