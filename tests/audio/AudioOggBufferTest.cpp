@@ -3,6 +3,7 @@
 #include "OggEncoder.h"
 #include "support/AudioFixtures.h"
 #include "support/FreshProcess.h"
+#include "support/HostShell.h"
 #include <zt/base/ErrorService.h>
 
 #include <AL/al.h>
@@ -54,7 +55,8 @@ struct WavCase {
     int frequency;
     std::vector<int> sizes;
     std::vector<double> times;
-    // The report of ReadBuffer, 0 for none.
+    // The report, 0 for none: a rate is refused by the header walk (method "open"), the rest by
+    // ReadBuffer.
     int reportCode;
     const char* reportMessage;
 };
@@ -102,7 +104,7 @@ TEST_F(AudioBufferFiles, WavHeaderWalkAndBlockTable) {
          riffFile(chunks({chunk("junk", bytesOf(3)), chunk("data", bytesOf(100)), fmtStereo16})), true,
          AL_FORMAT_STEREO16, 22050, {100}, {0.0}, 0, ""},
         {"lowest rate", withRate(1000), true, AL_FORMAT_MONO16, 1000, {64}, {0.0}, 0, ""},
-        {"highest rate", withRate(192000), true, AL_FORMAT_MONO16, 192000, {64}, {0.0}, 0, ""},
+        {"highest rate", withRate(384000), true, AL_FORMAT_MONO16, 384000, {64}, {0.0}, 0, ""},
         {"empty data chunk", pcmWav(2, 22050, 16, {}), false, 0, 0, {}, {}, 6, "No Audio Error"},
         {"less than one frame", pcmWav(2, 22050, 16, bytesOf(3)), false, 0, 0, {}, {}, 6, "No Audio Error"},
         {"format tag 3", riffFile(chunks({chunk("fmt ", formatBody(3, 2, 22050, 32)), chunk("data", bytesOf(64))})),
@@ -111,9 +113,9 @@ TEST_F(AudioBufferFiles, WavHeaderWalkAndBlockTable) {
          false, 0, 0, {}, {}, 0, ""},
         {"24 bits per sample", riffFile(chunks({chunk("fmt ", formatBody(1, 2, 22050, 24)), chunk("data", bytesOf(60))})),
          false, 0, 0, {}, {}, 0, ""},
-        {"rate too low to play at its speed", withRate(999), false, 0, 0, {}, {}, 0, ""},
-        {"rate too high to play at its speed", withRate(192001), false, 0, 0, {}, {}, 0, ""},
-        {"rate 2^31", withRate(0x80000000u), false, 0, 0, {}, {}, 0, ""},
+        {"rate too low to play at its speed", withRate(999), false, 0, 0, {}, {}, 4, "Sample Rate Error"},
+        {"rate too high to play at its speed", withRate(384001), false, 0, 0, {}, {}, 4, "Sample Rate Error"},
+        {"rate 2^31", withRate(0x80000000u), false, 0, 0, {}, {}, 4, "Sample Rate Error"},
         {"file ends before data", riffFile(fmtStereo16), false, 0, 0, {}, {}, 0, ""},
         {"endless empty chunks", endlessChunks, false, 0, 0, {}, {}, 0, ""},
         {"not RIFF", std::vector<uint8_t>{'R', 'I', 'F', 'X', 0, 0, 0, 0, 'W', 'A', 'V', 'E'}, false, 0, 0, {}, {},
@@ -140,7 +142,7 @@ TEST_F(AudioBufferFiles, WavHeaderWalkAndBlockTable) {
             ASSERT_EQ(pendingReports().size(), 1u);
             const zt_Report& report = pendingReports().front();
             EXPECT_EQ(report.className, "zt_AudioWavBuffer");
-            EXPECT_EQ(report.methodName, "ReadBuffer");
+            EXPECT_EQ(report.methodName, c.reportCode == 4 ? "open" : "ReadBuffer");
             EXPECT_EQ(report.code, c.reportCode);
             EXPECT_EQ(report.message, c.reportMessage);
         } else {
@@ -392,9 +394,10 @@ TEST_F(AudioBufferFiles, OggDecodingBeyondTheCeilingIsRefusedAndKeepsNothing) {
     EXPECT_EQ(pendingReports().size(), 2u);
 }
 
-// The largest legitimate files of a buffer, long pieces of 44.1 kHz stereo music, fit the
-// default ceiling (about 25 minutes); the hostile ones above stay refused at the same cost.
-TEST_F(AudioBufferFiles, LongMusicOpensWithinTheDefaultCeiling) {
+// The largest legitimate files of a buffer, long pieces of 44.1 kHz stereo music and the highest
+// rate recordings have, pass the defaults (about 25 minutes of PCM, 384 kHz); the hostile ones
+// above stay refused at no more cost.
+TEST_F(AudioBufferFiles, LargestLegitimateFilesOpenWithTheDefaults) {
     const long piece = 30 * 44100;
     const std::vector<uint8_t> thirtySeconds =
         zt_encodeOggVorbis(2, 44100, piece, [](int c, long f) {
@@ -402,9 +405,9 @@ TEST_F(AudioBufferFiles, LongMusicOpensWithinTheDefaultCeiling) {
         });
     ASSERT_FALSE(thirtySeconds.empty());
     // Silence as a sparse file: only the header is written.
-    const auto silentWav = [&](const std::string& name, double seconds) {
-        std::vector<uint8_t> start = riffFile(chunks({chunk("fmt ", formatBody(1, 2, 44100, 16))}));
-        const uint32_t dataBytes = 4u * static_cast<uint32_t>(seconds * 44100);
+    const auto silentWav = [&](const std::string& name, double seconds, uint32_t rate = 44100) {
+        std::vector<uint8_t> start = riffFile(chunks({chunk("fmt ", formatBody(1, 2, rate, 16))}));
+        const uint32_t dataBytes = 4u * static_cast<uint32_t>(seconds * rate);
         appendTag(start, "data");
         appendU32(start, dataBytes);
         const std::string path = put(name, start);
@@ -421,6 +424,7 @@ TEST_F(AudioBufferFiles, LongMusicOpensWithinTheDefaultCeiling) {
         {"20-minute Ogg", put("20.ogg", zt_repeatOggVorbis(thirtySeconds, piece, 40)), 1200.0},
         {"7-minute WAV", silentWav("7.wav", 420.0), 420.0},
         {"20-minute WAV", silentWav("20.wav", 1200.0), 1200.0},
+        {"a minute of 384 kHz WAV", silentWav("384k.wav", 60.0, 384000), 60.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -429,7 +433,8 @@ TEST_F(AudioBufferFiles, LongMusicOpensWithinTheDefaultCeiling) {
         EXPECT_TRUE(pendingReports().empty());
         EXPECT_EQ(music.getFormat(), AL_FORMAT_STEREO16);
         const int last = music.getBlockCount() - 1;
-        const double seconds = music.getBlockTime(last) + music.getBlockSize(last) / (4.0 * 44100);
+        const double seconds =
+            music.getBlockTime(last) + music.getBlockSize(last) / (4.0 * music.getFrequency());
         // Each seam of the repeated piece adds a block or two of sound.
         EXPECT_GE(seconds, c.seconds - 0.01);
         EXPECT_LE(seconds, c.seconds + 5.0);
@@ -551,6 +556,57 @@ TEST_F(AudioBufferFiles, SeekRestartsAPlayingSampleFromItsStart) {
     // The quiet part keeps the sample's 1 : 4 amplitude ratio.
     EXPECT_NEAR(levels[static_cast<size_t>(quiet + 5)] / levels[static_cast<size_t>(onset + 5)],
                 0.25, 0.03);
+}
+
+// The highest rate a file may have plays at its speed and pitch through a 44.1 kHz device.
+TEST_F(AudioBufferFiles, HighestRatePlaysAtItsSpeed) {
+    ZT_RUN_IN_FRESH_PROCESS();
+    const std::string wave = folder + "/capture.wav";
+    captureTo(folder, wave);
+    // 0.5 s of a 1 kHz tone at 384 kHz.
+    std::vector<float> samples(192000);
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = 0.5f * static_cast<float>(std::sin(2 * M_PI * 1000.0 * i / 384000.0));
+    {
+        zt_AudioWavBuffer tone;
+        ASSERT_TRUE(tone.open(put("tone.wav", pcmWav(1, 384000, 16, pcm16(samples)))));
+        const auto start = std::chrono::steady_clock::now();
+        while (tone.play() && secondsSince(start) < 3.0)
+            sleepSeconds(0.005);
+        sleepSeconds(0.05);
+    }
+    const Capture capture = Capture::read(wave);
+    const auto left = [&](long frame) { return capture.samples[static_cast<size_t>(2 * frame)]; };
+    long first = -1, last = -1;
+    for (long f = 0; f < capture.frames(); ++f)
+        if (std::abs(left(f)) > 3000) {
+            if (first < 0) first = f;
+            last = f;
+        }
+    ASSERT_GT(first, 0);
+    long rises = 0;
+    for (long f = first; f <= last; ++f)
+        if (left(f - 1) < 0 && left(f) >= 0) ++rises;
+    EXPECT_NEAR(static_cast<double>(last - first) / CAPTURE_RATE, 0.5, 0.01);
+    EXPECT_NEAR(static_cast<double>(rises), 500.0, 10.0);
+}
+
+// With a device slower than 38.4 kHz the ceiling is ten times its rate, beyond which OpenAL Soft
+// would play a sound slow; the refusal is reported like any other rate's.
+TEST_F(AudioBufferFiles, RatesBeyondTenTimesASlowDevicesAreRefused) {
+    ZT_RUN_IN_FRESH_PROCESS();
+    const std::string conf = folder + "/alsoft.conf";
+    std::ofstream(conf) << "frequency = 22050\n";
+    zt_test::setEnvironment("ALSOFT_CONF", conf);
+    zt_AudioWavBuffer wav;
+    ASSERT_TRUE(zt_AudioBase::isDeviceReady());
+    EXPECT_TRUE(wav.open(put("fits.wav", pcmWav(1, 220500, 16, bytesOf(4096)))));
+    EXPECT_TRUE(pendingReports().empty());
+    EXPECT_FALSE(wav.open(put("beyond.wav", pcmWav(1, 220501, 16, bytesOf(4096)))));
+    ASSERT_EQ(pendingReports().size(), 1u);
+    EXPECT_EQ(pendingReports()[0].methodName, "open");
+    EXPECT_EQ(pendingReports()[0].code, 4);
+    EXPECT_EQ(pendingReports()[0].message, "Sample Rate Error");
 }
 
 TEST_F(AudioBufferFiles, LoopingSampleLongerThanTheQueuePlaysOutAndRestarts) {

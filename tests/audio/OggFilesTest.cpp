@@ -148,7 +148,7 @@ TEST_F(OggFiles, ShapesThatWouldPlayWrongOrNotAtAllAreRefused) {
         {"rate 2^32 - 1", put("rate32.ogg", withRate(stereo, 0xFFFFFFFFu)), 4, "Sample Rate Error"},
         {"rate too low to play at its speed", put("rate999.ogg", withRate(stereo, 999)), 4,
          "Sample Rate Error"},
-        {"rate too high to play at its speed", put("rate192001.ogg", withRate(stereo, 192001)), 4,
+        {"rate too high to play at its speed", put("rate384001.ogg", withRate(stereo, 384001)), 4,
          "Sample Rate Error"},
         {"second link at a quarter of the rate",
          put("rates.ogg", joined({stereo, tone(2, 11025, 0.5, 0.3f, 2)})), 5,

@@ -19,12 +19,14 @@ class Playback;
 
 class zt_AudioBase : public zt_BaseObject {
 public:
-    // Sample rates a sound may have, in Hz. OpenAL Soft steps through a sound at no more than
-    // ten times its device's rate (usually 44.1 or 48 kHz, at most 192) and with too coarse
-    // steps far below it; outside this range a sound could play at the wrong speed, so its file
-    // is refused.
+    // Sample rates a sound may have, in Hz; a file outside them is refused, reported with code
+    // 4 "Sample Rate Error". 384 kHz is the highest rate recordings are made at, so no
+    // legitimate file needs more. OpenAL Soft (from 1.20, as in the Windows build) steps through
+    // a sound at no more than ten times its device's rate, and with too coarse steps far below
+    // it, so a sound outside would play at the wrong speed: with a device slower than 38.4 kHz
+    // the ceiling is ten times the device's rate (a usual 44.1 or 48 kHz device plays them all).
     static constexpr int AUDIO_MIN_FREQUENCY = 1000;
-    static constexpr int AUDIO_MAX_FREQUENCY = 192000;
+    static constexpr int AUDIO_MAX_FREQUENCY = 384000;
 
     // Opens the audio device when it is not open yet.
     zt_AudioBase();

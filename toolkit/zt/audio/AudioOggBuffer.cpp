@@ -32,8 +32,7 @@ Reporting reportingOf(SoundFormat own) {
 bool isQuietHeaderProblem(const AudioProblem& problem) {
     return problem.is(zt_audio_internal::WAV_HEADER) ||
            problem.is(zt_audio_internal::WAV_UNOPENED) ||
-           problem.is(zt_audio_internal::CHANNEL_COUNT) ||
-           problem.is(zt_audio_internal::SAMPLE_RATE);
+           problem.is(zt_audio_internal::CHANNEL_COUNT);
 }
 
 } // namespace

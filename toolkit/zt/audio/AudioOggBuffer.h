@@ -44,10 +44,10 @@ public:
     // buffer reads it. Reports (class "zt_AudioOggBuffer", method "open") and returns false,
     // keeping nothing, when it cannot: code 1 with libvorbisfile's reason, 2 "Too Long Error"
     // beyond getMaxPcmBytes(), 3 "Channel Count Error" for more than two channels (they are
-    // refused, not mixed down), 4 "Sample Rate Error" outside AUDIO_MIN_FREQUENCY ...
-    // AUDIO_MAX_FREQUENCY, 5 "Format Change Error" when a chained link is not Vorbis of the first
-    // link's channels and rate, 6 "No Audio Error" when nothing decodes, 7 "Too Many Links
-    // Error". Decoding ends at a damaged page.
+    // refused, not mixed down), 4 "Sample Rate Error" for a rate that would not play at its
+    // speed (see AUDIO_MAX_FREQUENCY), 5 "Format Change Error" when a chained link is not Vorbis
+    // of the first link's channels and rate, 6 "No Audio Error" when nothing decodes, 7 "Too
+    // Many Links Error". Decoding ends at a damaged page.
     bool open(const std::string& filename) override;
     // Polled as zt_AudioBase says, from the blocks decoded at open. ready() always answers
     // true and queues from the first block. seek(), and a looping sound's restart, go to the
@@ -118,10 +118,11 @@ public:
     zt_AudioWavBuffer() = default;
     ~zt_AudioWavBuffer() override = default;
 
-    // Reads a PCM WAV file (a regular file; 8 or 16 bits, mono or stereo, AUDIO_MIN_FREQUENCY ...
-    // AUDIO_MAX_FREQUENCY Hz); a file that starts as an Ogg file is decoded as the Ogg buffer
-    // decodes it. False when it cannot be opened or its header does not qualify (unreported).
-    // Data that ends inside a frame is cut to whole frames. Reports (class "zt_AudioWavBuffer",
+    // Reads a PCM WAV file (a regular file; 8 or 16 bits, mono or stereo); a file that starts as
+    // an Ogg file is decoded as the Ogg buffer decodes it. False when it cannot be opened or its
+    // header does not qualify, which goes unreported but for a rate that would not play at its
+    // speed (method "open", code 4 "Sample Rate Error", see AUDIO_MAX_FREQUENCY). Data that ends
+    // inside a frame is cut to whole frames. Reports (class "zt_AudioWavBuffer",
     // method "ReadBuffer") code 1 "Read Error" for a short data chunk, 2 "Too Long Error" for
     // data beyond getMaxPcmBytes() (refused before it is read) and 6 "No Audio Error" for data
     // without a whole frame.

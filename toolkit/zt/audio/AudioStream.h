@@ -33,10 +33,10 @@ public:
     // any previous one first, and decodes its first blocks. Reports (class "zt_AudioStream",
     // method "open") and returns false when it cannot: code 1 with libvorbisfile's reason ("Header
     // Error" for a WAV header that does not qualify), 3 "Channel Count Error" for more than two
-    // channels (refused, not mixed down), 4 "Sample Rate Error" outside AUDIO_MIN_FREQUENCY ...
-    // AUDIO_MAX_FREQUENCY, 5 "Format Change Error" when a chained link is not Vorbis of the first
-    // link's channels and rate, 6 "No Audio Error" when nothing decodes, 7 "Too Many Links
-    // Error".
+    // channels (refused, not mixed down), 4 "Sample Rate Error" for a rate that would not play at
+    // its speed (see AUDIO_MAX_FREQUENCY), 5 "Format Change Error" when a chained link is not
+    // Vorbis of the first link's channels and rate, 6 "No Audio Error" when nothing decodes, 7
+    // "Too Many Links Error".
     bool open(const std::string& filename) override;
     // Polled as zt_AudioBase says, decoding as the polls go: each poll also tops the queue up
     // and decodes ahead, and ready(), play() and seek() do nothing (false) with no file open.

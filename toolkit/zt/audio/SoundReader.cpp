@@ -3,6 +3,8 @@
 #include "VorbisReader_internal.h"
 #include "WavReader_internal.h"
 
+#include <AL/alc.h>
+
 #include <cstring>
 
 namespace zt_audio_internal {
@@ -36,6 +38,15 @@ const ReaderKind& kindOf(SoundFormat format) {
 bool AudioProblem::is(const AudioProblem& other) const {
     return code == other.code && message && other.message &&
            std::strcmp(message, other.message) == 0;
+}
+
+int maxFrequency() {
+    ALCcontext* context = alcGetCurrentContext();
+    ALCint deviceRate = 0;
+    if (context) alcGetIntegerv(alcGetContextsDevice(context), ALC_FREQUENCY, 1, &deviceRate);
+    if (deviceRate <= 0 || deviceRate >= zt_AudioBase::AUDIO_MAX_FREQUENCY / 10)
+        return zt_AudioBase::AUDIO_MAX_FREQUENCY;
+    return 10 * deviceRate;
 }
 
 std::unique_ptr<SoundReader> openSoundReader(const std::string& path, SoundFormat otherwise,

@@ -42,8 +42,11 @@ constexpr AudioProblem FORMAT_CHANGE{5, "Format Change Error"};
 constexpr AudioProblem NO_AUDIO{6, "No Audio Error"};
 constexpr AudioProblem TOO_MANY_LINKS{7, "Too Many Links Error"};
 
+// The highest sample rate that plays at its speed now: zt_AudioBase::AUDIO_MAX_FREQUENCY, or ten
+// times the open device's rate when that is lower (see AudioBase.h).
+int maxFrequency();
 inline bool frequencyFits(long long rate) {
-    return rate >= zt_AudioBase::AUDIO_MIN_FREQUENCY && rate <= zt_AudioBase::AUDIO_MAX_FREQUENCY;
+    return rate >= zt_AudioBase::AUDIO_MIN_FREQUENCY && rate <= maxFrequency();
 }
 
 // One sound file, read as 8- or 16-bit PCM in play order. Readers never learn a length from a
