@@ -306,6 +306,51 @@ TEST_F(AudioStreamFiles, LoopingStreamRestartsAtThePageHoldingItsLoopStart) {
     EXPECT_NEAR(restarts[1], pageStart(1.0) + 0.01, 0.02);
 }
 
+// A seek queues enough music at once that a frame loop stalled for 250 ms right after it does
+// not run the music dry; the polls after it top the queue up to its length.
+TEST_F(AudioStreamFiles, SeekThenAQuarterSecondWithoutPollsLeavesNoGap) {
+    ZT_RUN_IN_FRESH_PROCESS();
+    std::string wave = folder + "/capture.wav";
+    captureTo(folder, wave);
+    std::string path = tone("steady.ogg", 2, 44100, 6.0, [](double) { return 0.3; });
+    double queuedAhead = 0.0;
+    {
+        zt_AudioStream bgm;
+        ASSERT_TRUE(bgm.open(path));
+        auto start = std::chrono::steady_clock::now();
+        while (secondsSince(start) < 0.5) {
+            EXPECT_TRUE(bgm.play());
+            sleepSeconds(0.005);
+        }
+        bgm.seek(3.0);
+        EXPECT_TRUE(bgm.play());
+        sleepSeconds(0.25);
+        start = std::chrono::steady_clock::now();
+        while (secondsSince(start) < 0.6) {
+            EXPECT_TRUE(bgm.play());
+            sleepSeconds(0.016);
+        }
+        queuedAhead = bgm.getLastRefillTime() - bgm.tell();
+        bgm.end();
+        sleepSeconds(0.05);
+    }
+    // 64 blocks of 44.1 kHz stereo are 1.49 s.
+    EXPECT_GT(queuedAhead, 1.3);
+    const std::vector<double> levels = windowLevels(Capture::read(wave));
+    ASSERT_FALSE(levels.empty());
+    const double peak = *std::max_element(levels.begin(), levels.end());
+    ASSERT_GT(peak, 0.1);
+    const int onset = firstWindow(levels, 0, 0.05 * peak, 10);
+    ASSERT_GE(onset, 0);
+    int end = onset;
+    for (size_t i = static_cast<size_t>(onset); i < levels.size(); ++i)
+        if (levels[i] >= 0.05 * peak) end = static_cast<int>(i);
+    // Half a second, the stall and the polls after it: 1.35 s of music without a silent window.
+    EXPECT_GT(end - onset, 130);
+    const int dropout = firstWindow(levels, static_cast<size_t>(onset), 0, 0.05 * peak);
+    EXPECT_TRUE(dropout == -1 || dropout > end) << "silence at window " << dropout;
+}
+
 // What is heard of looping music decoded a few blocks per poll: all of it from its first
 // moment, without a gap, and then its start again right after its end.
 TEST_F(AudioStreamFiles, LoopingMusicIsHeardWholeAndStartsOverAfterItsEnd) {

@@ -223,7 +223,7 @@ double zt_AudioStream::tell() {
 
 void zt_AudioStream::seek(double time) {
     if (!opened) return;
-    parts->playback.seek(time, 0.0);
+    parts->playback.seek(time, AUDIO_STREAM_SEEK_SECONDS);
 }
 
 void zt_AudioStream::stop() {

@@ -23,6 +23,10 @@ public:
     // Blocks one poll decodes beyond refilling the buffers OpenAL finished (about 30 us each for
     // 44.1 kHz stereo on a 2.6 GHz core); handing over a ready block counts as an eighth of one.
     static constexpr int AUDIO_STREAM_DECODES_PER_POLL = 4;
+    // Music that seek() queues at once, whatever the poll's work (as far as the queue holds it:
+    // 1.49 s of 44.1 kHz stereo): twice the longest stall of a game's frame loop, 250 ms, that
+    // must not run the music dry. The following polls top the queue up to its length.
+    static constexpr double AUDIO_STREAM_SEEK_SECONDS = 0.5;
 
     zt_AudioStream();
     // Stops, deletes the source and closes the file.
@@ -42,8 +46,9 @@ public:
     // and decodes ahead, and ready(), play() and seek() do nothing (false) with no file open.
     // seek(), and a looping stream's restart, go to the start of the Ogg page holding the time,
     // which may lie a little before it (a page holds up to about a second of music), or to the
-    // time itself in a WAV file. Decoding passes over a damaged Ogg page; WAV data cut short
-    // ends the music. end() also closes the file.
+    // time itself in a WAV file; seek() queues AUDIO_STREAM_SEEK_SECONDS of music at once.
+    // Decoding passes over a damaged Ogg page; WAV data cut short ends the music. end() also
+    // closes the file.
     bool ready() override;
     bool play() override;
     void seek(double time) override;
