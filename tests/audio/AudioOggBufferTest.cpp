@@ -105,8 +105,8 @@ TEST_F(AudioBufferFiles, WavHeaderWalkAndBlockTable) {
          AL_FORMAT_STEREO16, 22050, {100}, {0.0}, 0, ""},
         {"lowest rate", withRate(1000), true, AL_FORMAT_MONO16, 1000, {64}, {0.0}, 0, ""},
         {"highest rate", withRate(384000), true, AL_FORMAT_MONO16, 384000, {64}, {0.0}, 0, ""},
-        {"empty data chunk", pcmWav(2, 22050, 16, {}), false, 0, 0, {}, {}, 6, "No Audio Error"},
-        {"less than one frame", pcmWav(2, 22050, 16, bytesOf(3)), false, 0, 0, {}, {}, 6, "No Audio Error"},
+        {"empty data chunk", pcmWav(2, 22050, 16, {}), true, AL_FORMAT_STEREO16, 22050, {}, {}, 0, ""},
+        {"less than one frame", pcmWav(1, 8000, 16, bytesOf(1)), true, AL_FORMAT_MONO16, 8000, {}, {}, 0, ""},
         {"format tag 3", riffFile(chunks({chunk("fmt ", formatBody(3, 2, 22050, 32)), chunk("data", bytesOf(64))})),
          false, 0, 0, {}, {}, 0, ""},
         {"six channels", riffFile(chunks({chunk("fmt ", formatBody(1, 6, 22050, 16)), chunk("data", bytesOf(64))})),
@@ -456,6 +456,40 @@ TEST_F(AudioBufferFiles, BackslashPathsOpenRelativeToTheCurrentFolder) {
     EXPECT_TRUE(ogg.open("BGM\\stage_01.ogg"));
     std::filesystem::current_path(before);
     EXPECT_TRUE(pendingReports().empty());
+}
+
+// A WAV without a whole frame of data is a sound of no length: it plays out at its first poll,
+// looping or not, and is heard as nothing.
+TEST_F(AudioBufferFiles, EmptyWavPlaysOutAtOnceSilently) {
+    ZT_RUN_IN_FRESH_PROCESS();
+    const std::string wave = folder + "/capture.wav";
+    captureTo(folder, wave);
+    {
+        zt_AudioWavBuffer empty;
+        ASSERT_TRUE(empty.open(put("empty.wav", pcmWav(2, 44100, 16, {}))));
+        EXPECT_FALSE(empty.play());
+        EXPECT_TRUE(empty.isFinished());
+        EXPECT_EQ(empty.tell(), -1.0);
+        empty.seek(0.0);
+        EXPECT_FALSE(empty.play());
+        empty.setLoopMode(true);
+        EXPECT_FALSE(empty.play());
+        EXPECT_TRUE(pendingReports().empty());
+        // A sound played beside it shows the capture was running.
+        zt_AudioWavBuffer tone;
+        std::vector<float> samples(4410, 0.5f);
+        ASSERT_TRUE(tone.open(put("tone.wav", pcmWav(1, 44100, 16, pcm16(samples)))));
+        sleepSeconds(0.2);
+        const auto start = std::chrono::steady_clock::now();
+        while (tone.play() && secondsSince(start) < 2.0)
+            sleepSeconds(0.005);
+        sleepSeconds(0.05);
+    }
+    // Nothing was heard before the tone (but the window its onset falls in).
+    const std::vector<double> levels = windowLevels(Capture::read(wave));
+    const int heard = firstWindow(levels, 0, 0.05, 10);
+    ASSERT_GE(heard, 15);
+    EXPECT_GE(firstWindow(levels, 0, 0.001, 10), heard - 1);
 }
 
 TEST_F(AudioBufferFiles, SeekPicksTheFirstBlockStartingAtTheTime) {

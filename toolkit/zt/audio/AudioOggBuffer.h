@@ -51,7 +51,8 @@ public:
     bool open(const std::string& filename) override;
     // Polled as zt_AudioBase says, from the blocks decoded at open. ready() always answers
     // true and queues from the first block. seek(), and a looping sound's restart, go to the
-    // first block starting at or after the time.
+    // first block starting at or after the time. An opened sound without blocks has played out
+    // at its first poll.
     bool ready() override;
     bool play() override;
     double tell() override;
@@ -122,9 +123,9 @@ public:
     // an Ogg file is decoded as the Ogg buffer decodes it. False when it cannot be opened or its
     // header does not qualify, which goes unreported but for a rate that would not play at its
     // speed (method "open", code 4 "Sample Rate Error", see AUDIO_MAX_FREQUENCY). Data that ends
-    // inside a frame is cut to whole frames. Reports (class "zt_AudioWavBuffer",
-    // method "ReadBuffer") code 1 "Read Error" for a short data chunk, 2 "Too Long Error" for
-    // data beyond getMaxPcmBytes() (refused before it is read) and 6 "No Audio Error" for data
-    // without a whole frame.
+    // inside a frame is cut to whole frames; data without a whole frame opens a sound that plays
+    // out at once, silently. Reports (class "zt_AudioWavBuffer", method "ReadBuffer") code 1
+    // "Read Error" for a short data chunk and 2 "Too Long Error" for data beyond getMaxPcmBytes()
+    // (refused before it is read).
     bool open(const std::string& filename) override;
 };

@@ -74,7 +74,9 @@ AudioProblem BlockStore::load(SoundReader& reader, size_t maxBytes) {
         sizes.push_back(static_cast<int>(bytes));
         frames += bytes / reader.frameBytes();
     }
-    if (!problem && sizes.empty()) problem = NO_AUDIO;
+    // An empty WAV data chunk is an empty sound; a file that only decoding measures and that
+    // decodes to nothing has no audio.
+    if (!problem && sizes.empty() && promised != 0) problem = NO_AUDIO;
     if (problem) {
         clear();
         return problem;
