@@ -1,7 +1,7 @@
 // Processor time of fire(), the fire-and-forget play of a buffer sound, on OpenAL Soft's null
 // backend: the first fire after open(), which hands the sample to OpenAL, for a drum and for a
-// sample at the buffers' ceiling of PCM; and the fires after it, which start a voice, the oldest
-// one once the pool is full.
+// sample at the buffers' default ceiling of PCM (256 MiB, about 25 minutes); and the fires after
+// it, which start a voice, the oldest one once the pool is full.
 #include <zt/audio/AudioOggBuffer.h>
 
 #include <benchmark/benchmark.h>
@@ -68,8 +68,8 @@ const std::string& drumPath() {
 }
 
 const std::string& longPath() {
-    static const std::string path = toneWav(
-        "zt_voices_bench_long.wav", uint32_t(zt_AudioOggBuffer::AUDIO_DEFAULT_MAX_PCM_BYTES));
+    static const std::string path =
+        toneWav("zt_voices_bench_long.wav", uint32_t(zt_AudioOggBuffer::getDefaultMaxPcmBytes()));
     return path;
 }
 
@@ -90,7 +90,7 @@ void BM_FirstFireOfADrum(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstFireOfADrum)->Unit(benchmark::kMicrosecond);
 
-// The ceiling of a buffer's PCM, 64 MiB (about 6 minutes).
+// The default ceiling of a buffer's PCM.
 void BM_FirstFireAtTheCeiling(benchmark::State& state) {
     firstFire(state, longPath());
 }

@@ -2,20 +2,26 @@
 // starts and pauses. Up and Down set the volume of both, Left and Right the pitch of the hits.
 // The music plays on only while play() is called every frame; a fired hit needs no calls.
 //
-// usage: example_sound_on_key [SAMPLE.wav [MUSIC.ogg]]
-// By default the demo game's bass drum and music from the build folder.
+// usage: example_sound_on_key [SAMPLE [MUSIC [SAMPLE_MB]]]
+// SAMPLE and MUSIC may each be a WAV or an Ogg Vorbis file; by default the demo game's bass drum
+// and music from the build folder. SAMPLE_MB sets the most PCM, in MiB, a sample may hold (256,
+// about 25 minutes of 44.1 kHz stereo, unless given).
 #include <zt/app/GameWindow.h>
 #include <zt/audio/AudioOggBuffer.h>
 #include <zt/audio/AudioStream.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 int main(int argc, char** argv) {
     // Relative to the program's folder, which the window makes current; backslashes work too.
     const std::string samplePath = argc > 1 ? argv[1] : "..\\drum\\BDTIGHT2.wav";
     const std::string musicPath = argc > 2 ? argv[2] : "..\\BGM\\stage_01.ogg";
+    // Every buffer without a ceiling of its own takes this one when it opens a file.
+    if (argc > 3)
+        zt_AudioOggBuffer::setDefaultMaxPcmBytes(std::strtoull(argv[3], nullptr, 10) << 20);
 
     ztut_GameWindow window;
     window.setSize(320, 240);

@@ -23,10 +23,6 @@ using namespace zt_audio_test;
 
 namespace {
 
-void sleepSeconds(double seconds) {
-    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-}
-
 // Frames of the capture, at its rate.
 long framesOf(double seconds) {
     return std::lround(seconds * CAPTURE_RATE);
@@ -228,7 +224,30 @@ TEST_F(AudioVoices, GainAndPitchChangeWhatIsHeardWhilePlaying) {
         sound->end();
         sleepSeconds(0.2);
     }
+
+    // A pitch of 2 set before a 384 kHz file is opened would step through it at 768 kHz, which
+    // OpenAL Soft cannot: it plays at the pitch its rate allows, 1, rather than at a wrong speed.
+    std::vector<float> fast(static_cast<size_t>(0.6 * 384000));
+    for (size_t i = 0; i < fast.size(); ++i)
+        fast[i] = static_cast<float>(tone(static_cast<double>(i) / 384000));
+    const std::string fastWav = folder + "/fast.wav";
+    writeFile(fastWav, pcmWav(1, 384000, 16, pcm16(fast)));
+    long fastStart = 0;
+    {
+        zt_AudioWavBuffer high;
+        EXPECT_TRUE(high.setPitch(2.0));
+        ASSERT_TRUE(high.open(fastWav));
+        EXPECT_EQ(high.getPitch(), 2.0);
+        fastStart = captured();
+        for (int i = 0; i < 80 && high.play(); ++i)
+            sleepSeconds(0.005);
+        high.end();
+    }
+
     const Capture capture = Capture::read(wave);
+    ASSERT_LE(fastStart + framesOf(0.35), capture.frames());
+    EXPECT_NEAR(frequencyOf(capture, fastStart + framesOf(0.15), fastStart + framesOf(0.35)), 441.0,
+                5.0);
     for (size_t i = 0; i < changes.size(); ++i) {
         SCOPED_TRACE(cases[i].name);
         const long at = changes[i];
@@ -292,6 +311,25 @@ TEST_F(AudioVoices, SettingsOutOfRangeAreReportedAndKept) {
     EXPECT_TRUE(pendingReports().empty());
     // Nothing loaded, nothing to fire.
     EXPECT_FALSE(drum.fire());
+
+    // A sound's rate times its pitch must be a rate that plays at its speed.
+    struct RateCase {
+        int rate;
+        double refused;
+        double taken;
+    };
+    for (const RateCase& c :
+         {RateCase{384000, 1.01, 1.0}, RateCase{300000, 1.5, 1.25}, RateCase{1500, 0.6, 0.7}}) {
+        SCOPED_TRACE(c.rate);
+        zt_AudioWavBuffer sound;
+        const std::string path = folder + "/rate.wav";
+        writeFile(path, pcmWav(1, c.rate, 16, pcm16(std::vector<float>(64, 0.1f))));
+        ASSERT_TRUE(sound.open(path));
+        EXPECT_FALSE(sound.setPitch(c.refused));
+        expectOnlyReport("zt_AudioBase", "setPitch", 1, "Pitch Range Error");
+        EXPECT_TRUE(sound.setPitch(c.taken));
+        EXPECT_EQ(sound.getPitch(), c.taken);
+    }
 }
 
 // Fired plays hold sources of their own: the device stays open for them until end(), and a

@@ -102,23 +102,9 @@ Bytes chained(const Bytes& link, int count) {
 
 enum class Kind { BUFFER, STREAM };
 
-class OggFiles : public ::testing::Test {
+class OggFiles : public AudioFileTest {
 protected:
-    void SetUp() override {
-        setReportMode(REPORT_STDERR_QUEUED);
-        clearReports();
-        folder = makeTempFolder("oggfiles");
-    }
-    void TearDown() override {
-        clearReports();
-        std::error_code error;
-        std::filesystem::remove_all(folder, error);
-    }
-    std::string put(const std::string& name, const Bytes& bytes) {
-        std::string path = folder + "/" + name;
-        writeFile(path, bytes);
-        return path;
-    }
+    OggFiles() : AudioFileTest("oggfiles") {}
     // Opens `path` as `kind`, expecting a refusal with exactly this report and nothing opened.
     void expectRefused(Kind kind, const std::string& path, int code, const std::string& message) {
         clearReports();
@@ -142,7 +128,6 @@ protected:
         EXPECT_EQ(report.code, code);
         EXPECT_EQ(report.message, message);
     }
-    std::string folder;
 };
 
 } // namespace
@@ -163,7 +148,7 @@ TEST_F(OggFiles, ShapesThatWouldPlayWrongOrNotAtAllAreRefused) {
         {"rate 2^32 - 1", put("rate32.ogg", withRate(stereo, 0xFFFFFFFFu)), 4, "Sample Rate Error"},
         {"rate too low to play at its speed", put("rate999.ogg", withRate(stereo, 999)), 4,
          "Sample Rate Error"},
-        {"rate too high to play at its speed", put("rate192001.ogg", withRate(stereo, 192001)), 4,
+        {"rate too high to play at its speed", put("rate384001.ogg", withRate(stereo, 384001)), 4,
          "Sample Rate Error"},
         {"second link at a quarter of the rate",
          put("rates.ogg", joined({stereo, tone(2, 11025, 0.5, 0.3f, 2)})), 5,
@@ -313,7 +298,7 @@ TEST_F(OggFiles, ThousandsOfTinyLinksStayWithinBoundedMemory) {
     for (int i = 0; i < fewBuffer.getBlockCount(); ++i)
         total += fewBuffer.getBlockSize(i);
     EXPECT_EQ(total, 400 * linkBytes);
-    // 3000 links count for 96000 blocks of the 16384 the default ceiling allows.
+    // 3000 links count for 96000 blocks of the 65536 the default ceiling allows.
     EXPECT_FALSE(manyOpened);
     ASSERT_EQ(pendingReports().size(), 1u);
     EXPECT_EQ(pendingReports().front().message, "Too Long Error");

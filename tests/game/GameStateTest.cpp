@@ -221,6 +221,20 @@ TEST_F(GameSoundsTest, PausedMusicHoldsItsPlaceAndResumesFromIt) {
     EXPECT_LT(game.bgm.tell(), pausedAt + 0.1);
 }
 
+// A drum whose data chunk is empty is a sound of no length: no alert, and a press plays it out
+// at once.
+TEST_F(GameSoundsTest, AnEmptyDrumGivesNoAlertAndPlaysOutAtOnce) {
+    writeAssets(1.0);
+    zt_audio_test::writeFile(folder + "/drum/BDTIGHT2.wav", tone(0.0));
+    setUp();
+    EXPECT_TRUE(alerts.empty()) << alerts.front();
+    EXPECT_EQ(game.drumA.getBlockCount(), 0);
+    frame("a");
+    EXPECT_EQ(game.drumAPlaying, 0);
+    frame("s");
+    EXPECT_EQ(game.drumSPlaying, 1);
+}
+
 TEST_F(GameSoundsTest, TheMusicStartsOverWhenItEnds) {
     // A quarter of a second of music, queued whole by the first fill.
     writeAssets(1.0, 0.05, 0.25);

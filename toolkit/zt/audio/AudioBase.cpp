@@ -1,5 +1,6 @@
 #include <zt/audio/AudioBase.h>
 
+#include "SoundReader_internal.h"
 #include "VoicePool_internal.h"
 #include <zt/base/ErrorService.h>
 #include <zt/platform/Platform.h>
@@ -9,6 +10,7 @@
 #include <AL/alc.h>
 #include <AL/alut.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -161,11 +163,15 @@ bool zt_AudioBase::setGain(double value) {
 
 bool zt_AudioBase::setPitch(double value) {
     // Written so that NaN fails too.
-    if (!(value >= AUDIO_MIN_PITCH && value <= AUDIO_MAX_PITCH))
-        return reportError("zt_AudioBase", "setPitch", 1, "Pitch Range Error");
+    bool fits = value >= AUDIO_MIN_PITCH && value <= AUDIO_MAX_PITCH;
+    if (fits && frequency > 0) {
+        const double steppedAs = value * frequency;
+        fits = steppedAs >= AUDIO_MIN_FREQUENCY && steppedAs <= zt_audio_internal::maxFrequency();
+    }
+    if (!fits) return reportError("zt_AudioBase", "setPitch", 1, "Pitch Range Error");
     pitch = value;
-    if (id != -1) alSourcef(source, AL_PITCH, static_cast<ALfloat>(pitch));
-    if (voices) voices->setPitch(pitch);
+    if (id != -1) alSourcef(source, AL_PITCH, static_cast<ALfloat>(playablePitch()));
+    if (voices) voices->setPitch(playablePitch());
     takeAlError();
     return true;
 }
@@ -184,8 +190,15 @@ void zt_AudioBase::makeSource() {
     source = 99999;
     alGenSources(1, &source);
     alSourcef(source, AL_GAIN, static_cast<ALfloat>(gain));
-    alSourcef(source, AL_PITCH, static_cast<ALfloat>(pitch));
+    alSourcef(source, AL_PITCH, static_cast<ALfloat>(playablePitch()));
     alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
+}
+
+double zt_AudioBase::playablePitch() const {
+    if (frequency <= 0) return pitch;
+    const double lowest = static_cast<double>(AUDIO_MIN_FREQUENCY) / frequency;
+    const double highest = static_cast<double>(zt_audio_internal::maxFrequency()) / frequency;
+    return std::clamp(pitch, std::min(lowest, 1.0), std::max(highest, 1.0));
 }
 
 void zt_AudioBase::releaseID() {
@@ -202,41 +215,6 @@ void zt_AudioBase::unqueueAll(bool deleteBuffers) {
         alSourceUnqueueBuffers(source, 1, &buffer);
         if (deleteBuffers && buffer != 0) alDeleteBuffers(1, &buffer);
     }
-}
-
-int zt_AudioBase::stopAndDeleteProcessed() {
-    ALint state = 0;
-    alGetSourcei(source, AL_SOURCE_STATE, &state);
-    if (state != AL_STOPPED) alSourceStop(source);
-    ALint processed = 0;
-    alGetSourcei(source, AL_BUFFERS_PROCESSED, &processed);
-    for (ALint n = 0; n < processed; ++n) {
-        ALuint buffer = 0;
-        alSourceUnqueueBuffers(source, 1, &buffer);
-        if (buffer != 0) alDeleteBuffers(1, &buffer);
-    }
-    return processed;
-}
-
-void zt_AudioBase::rewindStopped() {
-    // A stopped source counts every queued buffer as processed, fresh ones included; rewinding
-    // puts it back to its initial state, where they are pending.
-    ALint state = 0;
-    alGetSourcei(source, AL_SOURCE_STATE, &state);
-    if (state == AL_STOPPED) alSourceRewind(source);
-}
-
-bool zt_AudioBase::startUnlessPlaying(bool wasPlaying, bool finished) {
-    if (!wasPlaying) {
-        alSourcePlay(source);
-        sleep(0.001);
-    }
-    if (wasPlaying || !finished) return true;
-    // Not playing with everything handed over: played out only if nothing is left to play. A
-    // source that was never started or was paused still holds its last buffers.
-    ALint queued = 0;
-    alGetSourcei(source, AL_BUFFERS_QUEUED, &queued);
-    return queued > 0;
 }
 
 namespace zt_audio_internal {
