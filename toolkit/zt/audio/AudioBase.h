@@ -17,7 +17,7 @@ class zt_Model;
 namespace zt_audio_internal {
 class Playback;
 class VoicePool;
-}
+} // namespace zt_audio_internal
 
 class zt_AudioBase : public zt_BaseObject {
 public:
