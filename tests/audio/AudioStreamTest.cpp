@@ -130,6 +130,21 @@ TEST_F(AudioStreamFiles, PlaysAWavFileAsItPlaysOgg) {
     }
     EXPECT_TRUE(wentBack);
     EXPECT_TRUE(pendingReports().empty());
+
+    // Data cut short: what is there plays, and the cut is reported once, by the call that met
+    // it.
+    std::vector<uint8_t> cut = pcmWav(2, 22050, 16, pcm16(samples));
+    cut.resize(cut.size() - 100000);
+    zt_AudioStream cutStream;
+    ASSERT_TRUE(cutStream.open(put("cut.wav", cut)));
+    EXPECT_EQ(cutStream.getReadyBlocks(), 19);
+    ASSERT_EQ(pendingReports().size(), 1u);
+    EXPECT_EQ(pendingReports()[0].methodName, "open");
+    EXPECT_EQ(pendingReports()[0].code, 1);
+    EXPECT_EQ(pendingReports()[0].message, "Read Error");
+    EXPECT_TRUE(cutStream.play());
+    EXPECT_TRUE(cutStream.isFinished());
+    EXPECT_EQ(pendingReports().size(), 1u);
 }
 
 TEST_F(AudioStreamFiles, FailedReopenLeavesNothingToDecode) {

@@ -78,13 +78,17 @@ bool zt_AudioOggBuffer::openFile(const std::string& filename, SoundFormat own) {
         if (reporting.quietHeaders && isQuietHeaderProblem(problem)) return false;
         return reportError(reporting.className, "open", problem.code, problem.message);
     }
-    problem = parts->store.load(*reader, getMaxPcmBytes());
+    bool damaged = false;
+    problem = parts->store.load(*reader, getMaxPcmBytes(), damaged);
     if (problem)
         return reportError(reporting.className, reporting.dataMethod, problem.code,
                            problem.message);
     format = reader->format();
     frequency = reader->frequency();
     parts->cursor.loaded = true;
+    if (damaged)
+        reportError(reporting.className, reporting.dataMethod, zt_audio_internal::DAMAGED_DATA.code,
+                    zt_audio_internal::DAMAGED_DATA.message);
     return true;
 }
 

@@ -32,7 +32,8 @@ public:
     static constexpr size_t AUDIO_DEFAULT_MAX_PCM_BYTES = size_t(256) << 20;
     // Blocks of the ceiling that each chained Ogg link after the first counts for: setting a link
     // up for decoding (its code books) costs about as much as decoding 20 to 30 blocks, so the
-    // ceiling bounds the time of an open whatever the number of links.
+    // ceiling bounds the time of an open whatever the number of links. A gap in the data passed
+    // over counts for one block.
     static constexpr int AUDIO_LINK_BLOCKS = 32;
 
     zt_AudioOggBuffer();
@@ -47,7 +48,8 @@ public:
     // refused, not mixed down), 4 "Sample Rate Error" for a rate that would not play at its
     // speed (see AUDIO_MAX_FREQUENCY), 5 "Format Change Error" when a chained link is not Vorbis
     // of the first link's channels and rate, 6 "No Audio Error" when nothing decodes, 7 "Too
-    // Many Links Error". Decoding ends at a damaged page.
+    // Many Links Error". A damaged page is passed over: what decodes on both sides of it is
+    // kept, and open returns true and reports code 8 "Damaged Data Error" once.
     bool open(const std::string& filename) override;
     // Polled as zt_AudioBase says, from the blocks decoded at open. ready() always answers
     // true and queues from the first block. seek(), and a looping sound's restart, go to the

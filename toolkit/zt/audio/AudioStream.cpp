@@ -47,6 +47,9 @@ public:
     bool workLeft() const override;
     void afterRefills(bool passQueued, const double* loopStart) override;
 
+    // Reports, once after each open, the first damage decoding passed over.
+    void tellDamage(const char* method);
+
     int readyCount = 0;
 
 private:
@@ -74,6 +77,8 @@ private:
     int work = 0;
     // Links the reader had set up when the poll began.
     int pollSetUps = 0;
+    AudioProblem damage;
+    bool damageTold = false;
 };
 
 bool StreamFeed::start(std::unique_ptr<SoundReader> opened) {
@@ -81,6 +86,8 @@ bool StreamFeed::start(std::unique_ptr<SoundReader> opened) {
     readyBlocks.resize(READY_BLOCKS);
     clearReady();
     readerAtEnd = false;
+    damage = {};
+    damageTold = false;
     // Decoded now, the first blocks cost the first play only their hand-over; a file that gives
     // none, in its first OPEN_LINKS links at most, has no audio.
     while (readyCount < READY_BLOCKS && !readerAtEnd && reader->linksSetUp() <= OPEN_LINKS)
@@ -120,8 +127,16 @@ bool StreamFeed::decodeInto(Block& into) {
         return true;
     }
     // A gap in the data gives no block this time; decoding goes on after it next time.
+    if (bytes == SoundReader::READ_GAP && !damage) damage = zt_audio_internal::DAMAGED_DATA;
+    if (bytes == SoundReader::READ_CUT_SHORT && !damage) damage = zt_audio_internal::READ_ERROR;
     if (bytes == 0 || bytes == SoundReader::READ_CUT_SHORT) readerAtEnd = true;
     return false;
+}
+
+void StreamFeed::tellDamage(const char* method) {
+    if (!damage || damageTold) return;
+    damageTold = true;
+    reportError("zt_AudioStream", method, damage.code, damage.message);
 }
 
 bool StreamFeed::next(PcmBlock& block, bool mayDecode) {
@@ -203,18 +218,22 @@ bool zt_AudioStream::open(const std::string& filename) {
         return reportError("zt_AudioStream", "open", problem.code, problem.message);
     }
     opened = true;
+    parts->feed.tellDamage("open");
     return true;
 }
 
 bool zt_AudioStream::ready() {
     if (!opened) return false;
     parts->playback.prepare();
+    parts->feed.tellDamage("ready");
     return true;
 }
 
 bool zt_AudioStream::play() {
     if (!opened) return false;
-    return parts->playback.play();
+    const bool goesOn = parts->playback.play();
+    parts->feed.tellDamage("play");
+    return goesOn;
 }
 
 double zt_AudioStream::tell() {
@@ -224,6 +243,7 @@ double zt_AudioStream::tell() {
 void zt_AudioStream::seek(double time) {
     if (!opened) return;
     parts->playback.seek(time, AUDIO_STREAM_SEEK_SECONDS);
+    parts->feed.tellDamage("seek");
 }
 
 void zt_AudioStream::stop() {

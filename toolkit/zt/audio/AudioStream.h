@@ -47,8 +47,10 @@ public:
     // seek(), and a looping stream's restart, go to the start of the Ogg page holding the time,
     // which may lie a little before it (a page holds up to about a second of music), or to the
     // time itself in a WAV file; seek() queues AUDIO_STREAM_SEEK_SECONDS of music at once.
-    // Decoding passes over a damaged Ogg page; WAV data cut short ends the music. end() also
-    // closes the file.
+    // Decoding passes over a damaged Ogg page, and the music on both sides of it plays; WAV
+    // data cut short ends the music. The first such damage met after an open is reported once
+    // (method of the call that met it, "open" included) with code 8 "Damaged Data Error", or 1
+    // "Read Error" for the cut. end() also closes the file.
     bool ready() override;
     bool play() override;
     void seek(double time) override;

@@ -38,8 +38,9 @@ void BlockStore::trim() {
     pieces.back().shrink_to_fit();
 }
 
-AudioProblem BlockStore::load(SoundReader& reader, size_t maxBytes) {
+AudioProblem BlockStore::load(SoundReader& reader, size_t maxBytes, bool& damaged) {
     clear();
+    damaged = false;
     const size_t maxBlocks = maxBytes / BLOCK_BYTES;
     const long long promised = reader.frames();
     if (promised > 0) {
@@ -52,17 +53,21 @@ AudioProblem BlockStore::load(SoundReader& reader, size_t maxBytes) {
     // block starts where the frames before it end.
     char block[BLOCK_BYTES];
     long long frames = 0;
+    // Each gap costs at least the reading of a page; counted as a block, a file of nothing but
+    // gaps is bounded like one of silence.
+    size_t gaps = 0;
     AudioProblem problem;
     for (;;) {
         // One link at a time, so that links without audio are charged too.
         const long bytes = reader.read(block, BLOCK_BYTES, 1);
-        if (bytes == 0 || bytes == SoundReader::READ_GAP) break;
+        if (bytes == 0) break;
         if (bytes == SoundReader::READ_CUT_SHORT) {
             problem = READ_ERROR;
             break;
         }
+        if (bytes == SoundReader::READ_GAP) ++gaps;
         const size_t charged =
-            sizes.size() + (bytes > 0 ? 1 : 0) +
+            sizes.size() + (bytes > 0 ? 1 : 0) + gaps +
             static_cast<size_t>(LINK_BLOCKS) * static_cast<size_t>(reader.linksSetUp() - 1);
         if (charged > maxBlocks) {
             problem = TOO_LONG;
@@ -82,6 +87,7 @@ AudioProblem BlockStore::load(SoundReader& reader, size_t maxBytes) {
         return problem;
     }
     trim();
+    damaged = gaps > 0;
     return {};
 }
 

@@ -19,11 +19,12 @@ public:
     // Blocks of the budget that each chained link after the first counts for.
     static constexpr int LINK_BLOCKS = 32;
 
-    // Decodes what the reader gives up to its first gap, keeping at most `maxBytes` of PCM
-    // counted in whole blocks (with LINK_BLOCKS for each chained link after the first); a reader
-    // whose header promises more is refused before anything is read. On failure the problem,
-    // and nothing is kept.
-    AudioProblem load(SoundReader& reader, size_t maxBytes);
+    // Decodes everything the reader gives, keeping at most `maxBytes` of PCM counted in whole
+    // blocks (with LINK_BLOCKS for each chained link after the first and one for each gap
+    // passed over); a reader whose header promises more is refused before anything is read.
+    // On failure the problem, and nothing is kept. `damaged` tells whether a gap was passed
+    // over.
+    AudioProblem load(SoundReader& reader, size_t maxBytes, bool& damaged);
     void clear();
 
     int count() const { return static_cast<int>(sizes.size()); }

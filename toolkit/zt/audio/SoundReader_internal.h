@@ -41,6 +41,9 @@ constexpr AudioProblem SAMPLE_RATE{4, "Sample Rate Error"};
 constexpr AudioProblem FORMAT_CHANGE{5, "Format Change Error"};
 constexpr AudioProblem NO_AUDIO{6, "No Audio Error"};
 constexpr AudioProblem TOO_MANY_LINKS{7, "Too Many Links Error"};
+// Data that decoding had to pass over (a damaged or missing page); what lies on both sides of
+// it plays.
+constexpr AudioProblem DAMAGED_DATA{8, "Damaged Data Error"};
 
 // The highest sample rate that plays at its speed now: zt_AudioBase::AUDIO_MAX_FREQUENCY, or ten
 // times the open device's rate when that is lower (see AudioBase.h).
