@@ -5,6 +5,7 @@
 
 #include "Playback_internal.h"
 #include "SoundReader_internal.h"
+#include <zt/audio/AudioOggBuffer.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -14,10 +15,8 @@ namespace zt_audio_internal {
 
 class BlockStore {
 public:
-    // Bytes of one block of PCM.
-    static constexpr int BLOCK_BYTES = 4096;
-    // Blocks of the budget that each chained link after the first counts for.
-    static constexpr int LINK_BLOCKS = 32;
+    static constexpr int BLOCK_BYTES = zt_AudioOggBuffer::AUDIO_BLOCK_BYTES;
+    static constexpr int LINK_BLOCKS = zt_AudioOggBuffer::AUDIO_LINK_BLOCKS;
 
     // Decodes everything the reader gives, keeping at most `maxBytes` of PCM counted in whole
     // blocks (with LINK_BLOCKS for each chained link after the first and one for each gap

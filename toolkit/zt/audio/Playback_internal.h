@@ -5,9 +5,9 @@
 // decoded at open, the stream decodes them from its reader as the polls ask.
 //
 // The contract with OpenAL, kept here once:
-// - A source plays only while the game polls it: each poll refills as many buffers as OpenAL
+// - A source is fed only while the game polls it: each poll refills as many buffers as OpenAL
 //   finished since the last one, reusing each finished buffer's name, and starts the source when
-//   it is not playing (which also resumes a paused one).
+//   it is not playing (which also resumes a paused one); unpolled, it plays out its queue.
 // - Finished buffers are unqueued before the source is restarted: restarting a source that ran
 //   dry would play the buffers still queued on it a second time.
 // - A stopped source counts every queued buffer as processed, fresh ones included; after a fill
