@@ -15,8 +15,9 @@ if(WIN32)
     # test WIN32, which compilers in strict standard mode leave undefined.
     set(ZT_FLTK_SYSTEM_LIBRARIES comctl32 ws2_32 ole32 uuid gdi32)
     set(ZT_FLTK_DEFINITIONS WIN32)
-    # The multimedia timer's resolution.
-    set(ZT_PLATFORM_LIBRARIES winmm)
+    # The multimedia timer's resolution, the desktop window manager's view of other windows, and
+    # the shell's known folders.
+    set(ZT_PLATFORM_LIBRARIES winmm dwmapi shell32 ole32)
 else()
     find_package(Fontconfig REQUIRED)
     find_package(X11 REQUIRED)

@@ -19,7 +19,8 @@ const char* const ZTUT_NO_GL_CONTEXT =
 unsigned char ztut_GameWindow::previousKeys[ZT_CHARACTER_KEY_COUNT] = {};
 unsigned char ztut_GameWindow::previousNamedKeys[ZT_NAMED_KEY_COUNT] = {};
 
-ztut_GameWindow::ztut_GameWindow(ztut_FrameClock& clock) : frameTimer(60, true, clock) {
+ztut_GameWindow::ztut_GameWindow(ztut_FrameClock& clock, zt_platform::DisplaySystem& display)
+    : frameTimer(60, true, clock), fullScreen(display) {
     // Assets are named relative to the program's folder; a failure leaves the directory as is.
     zt_platform::setCurrentFolder(zt_platform::programFolder());
 
@@ -57,6 +58,7 @@ ztut_GameWindow::ztut_GameWindow(ztut_FrameClock& clock) : frameTimer(60, true, 
 }
 
 ztut_GameWindow::~ztut_GameWindow() {
+    fullScreen.toWindow();
     glWindow->hide();
     topWindow->hide();
     mouseCamera.reset();
@@ -116,6 +118,8 @@ bool ztut_GameWindow::update() {
     takeKeySnapshot();
     if (fps != 0) frameTimer.wait();
     if (!topWindow->visible()) {
+        // A program may go on after closing its window; the desktop is its player's again.
+        fullScreen.toWindow();
         // Hidden or closed: wait for whatever another window needs, and draw nothing.
         Fl::wait();
         return Fl::first_window() != nullptr;

@@ -22,8 +22,11 @@ class ztut_SpriteModel;
 class ztut_GameWindow : public ztut_KeySource {
 public:
     // Builds the windows hidden and makes the program's folder the current directory. Frames
-    // are paced on `clock` (which must outlive the window); tests give a scripted one.
-    explicit ztut_GameWindow(ztut_FrameClock& clock = ztut_FrameClock::system());
+    // are paced on `clock` and full screen asks `display` (both must outlive the window); tests
+    // give scripted ones.
+    explicit ztut_GameWindow(ztut_FrameClock& clock = ztut_FrameClock::system(),
+                             zt_platform::DisplaySystem& display = zt_platform::displaySystem());
+    // Leaves full screen first, so that the display mode and the other windows are put back.
     ~ztut_GameWindow() override;
     ztut_GameWindow(const ztut_GameWindow&) = delete;
     ztut_GameWindow& operator=(const ztut_GameWindow&) = delete;
@@ -49,7 +52,7 @@ public:
     // Why the last open() failed, a sentence for the user; empty when it did not.
     const std::string& openFailure() const { return failure; }
     // One frame: paces, draws unless the frame is skipped, processes pending events; false once
-    // no FLTK window is shown.
+    // no FLTK window is shown. A top-level window found closed leaves full screen first.
     bool update();
     // How the key changed between the last two updates (KEY_IDLE .. KEY_HELD); the character
     // key by its lower-case character, the named key by its zt_NamedKey code.
