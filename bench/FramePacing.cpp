@@ -43,7 +43,7 @@ public:
         ++sleeps;
         zt_platform::sleepUntilMillisecond(millisecond);
     }
-    void beginPeriod() override { zt_platform::beginTimerPeriod(); }
+    bool beginPeriod() override { return zt_platform::beginTimerPeriod(); }
     void endPeriod() override { zt_platform::endTimerPeriod(); }
 
     uint32_t lastTarget = 0;

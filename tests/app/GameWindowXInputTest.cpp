@@ -22,7 +22,7 @@ public:
     void sleepUntil(uint32_t millisecond) override {
         if (int32_t(millisecond - time) > 0) time = millisecond;
     }
-    void beginPeriod() override {}
+    bool beginPeriod() override { return false; }
     void endPeriod() override {}
 
 private:

@@ -101,6 +101,28 @@ TEST(Platform, SleepUntilMillisecondReachesItsDeadlineAndIgnoresPastOnes) {
     EXPECT_GE(int32_t(zt_platform::clockMilliseconds() - deadline), 0);
 }
 
+TEST(Platform, OneMillisecondSleepsAddUpAndTheTimerPeriodIsEndedOnlyAsOftenAsItWasRaised) {
+    // A sleep may take longer, never less than the clock's own step.
+    const uint32_t start = zt_platform::clockMilliseconds();
+    for (int i = 0; i < 20; ++i)
+        zt_platform::sleepOneMillisecond();
+    EXPECT_GE(int32_t(zt_platform::clockMilliseconds() - start), 10);
+
+    // Ends beyond the raises restore nothing; where there is no period to raise none is counted.
+    const bool raised = zt_platform::beginTimerPeriod();
+    zt_platform::endTimerPeriod();
+    zt_platform::endTimerPeriod();
+    if (raised) {
+        EXPECT_TRUE(zt_platform::beginTimerPeriod());
+        zt_platform::endTimerPeriod();
+    }
+#ifdef _WIN32
+    EXPECT_TRUE(raised);
+#else
+    EXPECT_FALSE(raised);
+#endif
+}
+
 TEST(Platform, ClockNeverRunsBackwards) {
     uint32_t previous = zt_platform::clockMilliseconds();
     for (int i = 0; i < 10000; ++i) {
@@ -115,7 +137,7 @@ TEST(Platform, OpenRegularFileOpensFilesAndRefusesFoldersPipesAndDevicesWithoutB
     const std::string file = (folder / "bytes.bin").string();
     writeFile(file, "abc");
 
-    const zt_platform::FileHandle opened = zt_platform::openRegularFile(file);
+    zt_platform::FileHandle opened = zt_platform::openRegularFile(file);
     ASSERT_NE(opened, nullptr);
     char bytes[4] = {};
     EXPECT_EQ(std::fread(bytes, 1, sizeof bytes, opened.get()), 3u);
@@ -151,6 +173,8 @@ TEST(Platform, OpenRegularFileOpensFilesAndRefusesFoldersPipesAndDevicesWithoutB
 #ifdef _WIN32
     CloseHandle(server);
 #endif
+    // Windows keeps a file that is open from being removed.
+    opened.reset();
     fs::remove_all(folder);
 }
 

@@ -12,7 +12,7 @@ public:
     void sleepUntil(uint32_t millisecond) override {
         zt_platform::sleepUntilMillisecond(millisecond);
     }
-    void beginPeriod() override { zt_platform::beginTimerPeriod(); }
+    bool beginPeriod() override { return zt_platform::beginTimerPeriod(); }
     void endPeriod() override { zt_platform::endTimerPeriod(); }
 };
 
@@ -34,11 +34,12 @@ ztut_FrameTimer::ztut_FrameTimer(unsigned framesPerSecond, bool skipFrames,
                                  ztut_FrameClock& frameClock)
     : clock(frameClock), skipMode(skipFrames) {
     setFrameRate(framesPerSecond);
-    clock.beginPeriod();
+    periodRaised = clock.beginPeriod();
 }
 
 ztut_FrameTimer::~ztut_FrameTimer() {
-    clock.endPeriod();
+    // A timer whose raise failed would otherwise end the period another timer holds.
+    if (periodRaised) clock.endPeriod();
 }
 
 void ztut_FrameTimer::setSkipMode(bool on) {

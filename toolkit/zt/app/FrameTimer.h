@@ -12,8 +12,9 @@ public:
     virtual uint32_t now() = 0;
     // Sleeps until now() reads `millisecond` or later (wrap-aware); returns at once if it does.
     virtual void sleepUntil(uint32_t millisecond) = 0;
-    // Raise and restore the system timer resolution to 1 ms while a timer exists.
-    virtual void beginPeriod() = 0;
+    // Raise and restore the system timer resolution to 1 ms while a timer exists; beginPeriod()
+    // is true when it raised it, and only such a raise is restored by endPeriod().
+    virtual bool beginPeriod() = 0;
     virtual void endPeriod() = 0;
 
     // The process's clock, on the platform's millisecond clock and absolute-deadline sleep.
@@ -50,4 +51,6 @@ private:
     bool draw = false;
     bool skipMode = false;
     bool first = true;
+    // Whether this timer raised the timer resolution, which it then restores.
+    bool periodRaised = false;
 };

@@ -14,14 +14,17 @@ namespace zt_platform {
 // ---- time --------------------------------------------------------------------
 // Milliseconds since an arbitrary start, as an unsigned 32-bit count that wraps around.
 uint32_t clockMilliseconds();
-// Sleeps for about one millisecond.
+// Sleeps for about one millisecond: on Windows on a high-resolution waitable timer where the
+// system has one (Windows 10 version 1803 and later), which keeps that step also for a window
+// that is hidden or minimised; Sleep(1) elsewhere.
 void sleepOneMillisecond();
 // Sleeps until the monotonic clock reads `deadlineMilliseconds` (in clockMilliseconds' terms,
 // wrap-aware) or later; returns at once when it already does.
 void sleepUntilMillisecond(uint32_t deadlineMilliseconds);
-// Raise and restore the system timer resolution to 1 ms, counted; no-ops where the clock and
-// sleep already have that resolution.
-void beginTimerPeriod();
+// Raises the system timer resolution to 1 ms; true when it did, and only then is it to be
+// restored with endTimerPeriod(), once. Raises and restores are counted, from any thread.
+// Where the clock and sleep already have that resolution, false and nothing to restore.
+bool beginTimerPeriod();
 void endTimerPeriod();
 
 // ---- files and folders ---------------------------------------------------------

@@ -154,7 +154,9 @@ void sleepUntilMillisecond(uint32_t deadline) {
     }
 }
 
-void beginTimerPeriod() {}
+bool beginTimerPeriod() {
+    return false;
+}
 void endTimerPeriod() {}
 
 std::string programPath() {

@@ -15,6 +15,7 @@
 #include <io.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstring>
 #include <cwctype>
@@ -89,7 +90,36 @@ bool isDevicePath(const std::string& path) {
 // ---- timer and files -------------------------------------------------------------
 
 // Timer periods raised and not yet restored, so that an unbalanced end restores nothing.
-int timerPeriods = 0;
+std::atomic<int> timerPeriods{0};
+
+// Not named by this compiler's headers: Windows 10 version 1803 and later.
+const DWORD ZT_CREATE_WAITABLE_TIMER_HIGH_RESOLUTION = 0x00000002;
+
+// The calling thread's high-resolution waitable timer, made on its first sleep and closed with
+// the thread; null where the system has none.
+class SleepTimer {
+public:
+    SleepTimer()
+        : timer(CreateWaitableTimerExW(nullptr, nullptr, ZT_CREATE_WAITABLE_TIMER_HIGH_RESOLUTION,
+                                       TIMER_ALL_ACCESS)) {}
+    ~SleepTimer() {
+        if (timer) CloseHandle(timer);
+    }
+    SleepTimer(const SleepTimer&) = delete;
+    SleepTimer& operator=(const SleepTimer&) = delete;
+
+    // Sleeps for one millisecond; false when the timer could not be used.
+    bool sleepOneMillisecond() {
+        // Relative due times are negative, in units of 100 ns.
+        LARGE_INTEGER due;
+        due.QuadPart = -10000;
+        return timer && SetWaitableTimer(timer, &due, 0, nullptr, nullptr, FALSE) &&
+               WaitForSingleObject(timer, INFINITE) == WAIT_OBJECT_0;
+    }
+
+private:
+    HANDLE timer;
+};
 
 // A handle on the regular file at `path`, or INVALID_HANDLE_VALUE. Opening never waits: a pipe
 // with no free instance fails at once, and the type is checked on the open handle itself, so a
@@ -276,23 +306,31 @@ uint32_t clockMilliseconds() {
 }
 
 void sleepOneMillisecond() {
-    Sleep(1);
+    // Windows 11 may keep a hidden or minimised window's program at the default timer resolution
+    // whatever it asked for, which would stretch Sleep(1) to a whole period of 15.6 ms.
+    thread_local SleepTimer timer;
+    if (!timer.sleepOneMillisecond()) Sleep(1);
 }
 
 void sleepUntilMillisecond(uint32_t deadline) {
-    // In 1 ms steps: with the timer resolution raised each takes about 1 ms, and a longer Sleep
+    // In 1 ms steps: with the timer resolution raised each takes about 1 ms, and a longer sleep
     // may overshoot by a whole timer period.
     while (int32_t(deadline - timeGetTime()) > 0)
-        Sleep(1);
+        sleepOneMillisecond();
 }
 
-void beginTimerPeriod() {
-    if (timeBeginPeriod(1) == TIMERR_NOERROR) ++timerPeriods;
+bool beginTimerPeriod() {
+    if (timeBeginPeriod(1) != TIMERR_NOERROR) return false;
+    ++timerPeriods;
+    return true;
 }
 
 void endTimerPeriod() {
-    if (timerPeriods == 0) return;
-    --timerPeriods;
+    // Taken only while one is held, so that two ends racing for the last cannot both restore it.
+    int held = timerPeriods.load();
+    do {
+        if (held == 0) return;
+    } while (!timerPeriods.compare_exchange_weak(held, held - 1));
     timeEndPeriod(1);
 }
 
