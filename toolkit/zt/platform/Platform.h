@@ -155,10 +155,19 @@ KeyReading threadKeyState(int fltkKey);
 // a font Windows ships becomes the installed font that fontconfig finds best for that font's
 // family and that covers its language (Meiryo.ttc: a Japanese font); with none installed, and
 // for any other missing path, `path` comes back unchanged, so opening it fails.
-// On Windows a path straight inside a Windows Fonts folder stands for this system's own (the
-// Fonts folder of %WINDIR%) whether or not it names a file as written; a missing Japanese font
-// Windows ships is stood in for by another Japanese font of that folder; with none, empty.
+// On Windows a path straight inside a Windows Fonts folder stands for the font of that name in
+// this system's font folders (fontFolders(), first one first) whether or not it names a file as
+// written; a missing Japanese font Windows ships is stood in for by another Japanese font of
+// those folders, the first folder that has one first; with none, empty.
 std::string resolveFontPath(const std::string& path);
+// The folders this system keeps its fonts in, each ending in a separator, in the order they are
+// searched: on Windows its Fonts folder (the shell's, whatever the environment says) and then
+// the user's own (Microsoft\Windows\Fonts in the user's local application data); none
+// elsewhere, where fontconfig answers for the fonts.
+std::vector<std::string> fontFolders();
+// Puts `folders` in the place of fontFolders() for this process, for tests that need a system
+// with other fonts or none; an empty list puts the system's own back.
+void useFontFolders(const std::vector<std::string>& folders);
 // The family name of an installed font that has Japanese glyphs, for the window system's own
 // widgets; empty when there is none.
 std::string japaneseFontFamily();

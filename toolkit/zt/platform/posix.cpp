@@ -329,6 +329,20 @@ std::string japaneseFontFamily() {
     return family;
 }
 
+// Only tests name font folders here; fontconfig answers for the fonts themselves.
+std::vector<std::string>& chosenFontFolders() {
+    static std::vector<std::string> folders;
+    return folders;
+}
+
+std::vector<std::string> fontFolders() {
+    return chosenFontFolders();
+}
+
+void useFontFolders(const std::vector<std::string>& folders) {
+    chosenFontFolders() = folders;
+}
+
 std::string resolveFontPath(const std::string& path) {
     if (fileExists(path)) return path;
     // A pipe or a device would block the font reader or feed it without end.

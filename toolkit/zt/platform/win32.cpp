@@ -7,6 +7,8 @@
 #include <windows.h>
 
 #include <dwmapi.h>
+#include <knownfolders.h>
+#include <shlobj.h>
 
 // The multimedia timer's header needs the types of windows.h before it.
 #include <mmsystem.h>
@@ -138,21 +140,6 @@ HANDLE openRegular(const std::string& path, DWORD access) {
         return INVALID_HANDLE_VALUE;
     }
     return file;
-}
-
-// The folder Windows is installed in, from %WINDIR% as the system sets it.
-std::string windowsFolder() {
-    std::vector<wchar_t> buffer(MAX_PATH);
-    for (int attempt = 0; attempt < 4; ++attempt) {
-        const DWORD length =
-            GetEnvironmentVariableW(L"WINDIR", buffer.data(), DWORD(buffer.size()));
-        if (length == 0) break;
-        if (length < buffer.size()) return toUtf8(buffer.data(), length);
-        buffer.resize(length);
-    }
-    const UINT length = GetWindowsDirectoryW(buffer.data(), UINT(buffer.size()));
-    if (length == 0 || length >= buffer.size()) return {};
-    return toUtf8(buffer.data(), length);
 }
 
 // ---- keyboard --------------------------------------------------------------------
@@ -290,6 +277,27 @@ std::string japaneseFontIn(const std::string& fonts) {
     for (const std::string& file : fontFilesIn(fonts))
         if (isJapaneseFontFile(file)) return file;
     return {};
+}
+
+// A folder the shell knows, ending in a separator; empty when it cannot tell.
+std::string knownFolder(REFKNOWNFOLDERID id) {
+    PWSTR path = nullptr;
+    const HRESULT result = SHGetKnownFolderPath(id, KF_FLAG_DEFAULT, nullptr, &path);
+    std::string folder = SUCCEEDED(result) && path ? toUtf8(std::wstring(path)) : std::string();
+    CoTaskMemFree(path);
+    if (!folder.empty() && !isSeparator(folder.back())) folder += '\\';
+    return folder;
+}
+
+// The folders that stand in for the system's own, once a test has named them.
+struct FontFolderChoice {
+    bool chosen = false;
+    std::vector<std::string> folders;
+};
+
+FontFolderChoice& fontFolderChoice() {
+    static FontFolderChoice choice;
+    return choice;
 }
 
 bool isPlainAsciiName(const std::wstring& name) {
@@ -668,13 +676,34 @@ std::string resolveFontPath(const std::string& path) {
         // A folder, a pipe or a device would block the font reader or feed it without end.
         return namesSomething(path) ? std::string() : path;
     }
-    // A path into a Windows Fonts folder means this system's own, which is not always on C:.
-    const std::string windows = windowsFolder();
-    if (windows.empty()) return {};
-    const std::string fonts = windows + (isSeparator(windows.back()) ? "" : "\\") + "Fonts\\";
-    if (fileExists(fonts + name)) return fonts + name;
-    if (namesSomething(fonts + name) || !isJapaneseWindowsFont(name)) return {};
-    return japaneseFontIn(fonts);
+    // A path into a Windows Fonts folder means this system's own fonts, which are not always on
+    // C:, and the ones the user installed for themselves.
+    const std::vector<std::string> folders = fontFolders();
+    for (const std::string& fonts : folders) {
+        if (fileExists(fonts + name)) return fonts + name;
+        if (namesSomething(fonts + name)) return {};
+    }
+    if (!isJapaneseWindowsFont(name)) return {};
+    for (const std::string& fonts : folders) {
+        const std::string standIn = japaneseFontIn(fonts);
+        if (!standIn.empty()) return standIn;
+    }
+    return {};
+}
+
+std::vector<std::string> fontFolders() {
+    const FontFolderChoice& choice = fontFolderChoice();
+    if (choice.chosen) return choice.folders;
+    std::vector<std::string> folders;
+    const std::string system = knownFolder(FOLDERID_Fonts);
+    if (!system.empty()) folders.push_back(system);
+    const std::string local = knownFolder(FOLDERID_LocalAppData);
+    if (!local.empty()) folders.push_back(local + "Microsoft\\Windows\\Fonts\\");
+    return folders;
+}
+
+void useFontFolders(const std::vector<std::string>& folders) {
+    fontFolderChoice() = {!folders.empty(), folders};
 }
 
 std::string japaneseFontFamily() {
