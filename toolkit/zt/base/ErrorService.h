@@ -42,7 +42,8 @@ void reportFormatted(const char* format, ...) __attribute__((format(printf, 1, 2
 
 void setReportMode(int mode);
 int reportMode();
-// Closes the current log file, if any, and opens path for appending; false when it cannot.
+// Closes the current log file, if any, and opens path (UTF-8) for appending; false when it
+// cannot, or only by waiting (a pipe with no reader).
 bool openReportFile(const char* path);
 // Delivers the oldest queued report by the current mode; false in mode 0 or with an empty queue.
 bool showNextReport();

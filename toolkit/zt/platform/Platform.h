@@ -45,6 +45,9 @@ using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 // Opens `path` for reading bytes when it names a regular file, never blocking on a pipe or a
 // device; empty otherwise.
 FileHandle openRegularFile(const std::string& path);
+// Opens `path` for appending text, making the file when it is missing; empty when it cannot be
+// opened, or only by waiting (a pipe with no reader).
+FileHandle openFileForAppending(const std::string& path);
 
 // ---- display -------------------------------------------------------------------
 // The system cursor position in screen pixels; false when it cannot be read.

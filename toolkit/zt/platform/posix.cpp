@@ -208,6 +208,22 @@ FileHandle openRegularFile(const std::string& path) {
     return file;
 }
 
+FileHandle openFileForAppending(const std::string& path) {
+    // Opening a pipe for writing waits for a reader unless it is opened non-blocking, which
+    // fails at once when there is none.
+    const int descriptor =
+        open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (descriptor < 0) return nullptr;
+    const int flags = fcntl(descriptor, F_GETFL);
+    if (flags < 0 || fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        close(descriptor);
+        return nullptr;
+    }
+    FileHandle file(fdopen(descriptor, "a"));
+    if (!file) close(descriptor);
+    return file;
+}
+
 bool cursorPosition(int& x, int& y) {
     Display* display = queryDisplay();
     if (!display) return false;

@@ -397,6 +397,26 @@ FileHandle openRegularFile(const std::string& path) {
     return stream;
 }
 
+FileHandle openFileForAppending(const std::string& path) {
+    std::wstring wide;
+    if (path.empty() || !toWide(path, wide)) return nullptr;
+    // A pipe with no free instance fails at once instead of waiting for one.
+    HANDLE file = CreateFileW(wide.c_str(), FILE_APPEND_DATA,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return nullptr;
+    // Text mode, as the C library's own append: lines end in CR LF for the system's editors.
+    const int descriptor =
+        _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_WRONLY | _O_APPEND | _O_TEXT);
+    if (descriptor < 0) {
+        CloseHandle(file);
+        return nullptr;
+    }
+    FileHandle stream(_fdopen(descriptor, "a"));
+    if (!stream) _close(descriptor);
+    return stream;
+}
+
 // ---- display ---------------------------------------------------------------------
 
 bool cursorPosition(int& x, int& y) {
