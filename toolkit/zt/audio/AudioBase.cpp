@@ -1,12 +1,12 @@
 #include <zt/audio/AudioBase.h>
 
+#include <zt/platform/Platform.h>
 #include <zt/scene/Model.h>
 
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alut.h>
 
-#include <iostream>
 #include <vector>
 
 zt_Model* zt_AudioBase::listenerModel = nullptr;
@@ -40,7 +40,9 @@ SourceIds& sourceIds() {
 
 ALenum printAlutError() {
     const ALenum error = alutGetError();
-    std::cerr << alutGetErrorString(error) << std::endl;
+    // Standard error where the program has one; a windowed program started from Explorer has
+    // none, and the platform hands the line to a debugger instead.
+    zt_platform::printDiagnostic(alutGetErrorString(error));
     return error;
 }
 

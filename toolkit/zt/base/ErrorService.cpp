@@ -31,7 +31,7 @@ struct ErrorService {
         if (sink) {
             sink(text);
         } else {
-            std::cerr << text << "\n" << std::flush;
+            zt_platform::printDiagnostic(text);
         }
     }
 

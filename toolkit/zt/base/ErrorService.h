@@ -55,7 +55,8 @@ void clearReports();
 
 // Where the alert and browser modes deliver a report's text. The window layer installs an alert
 // box and the error-list window when its first window is made; until then, or for a sink left
-// null, those modes write the text to standard error, so that no report goes unseen.
+// null, those modes write the text to standard error (or, for a program without one, to the
+// debugger's output), so that no report goes unseen.
 struct zt_ReportSinks {
     void (*alert)(const std::string& text) = nullptr;
     void (*list)(const std::string& text) = nullptr;

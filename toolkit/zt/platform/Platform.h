@@ -143,6 +143,13 @@ public:
 // The system's own display modes and windows.
 DisplaySystem& displaySystem();
 
+// ---- messages for the developer --------------------------------------------------
+// Writes a line for the program's developer, nothing a player must act on, to the standard
+// error stream; where the program has none (a windowed Windows program started from Explorer),
+// to the debugger's output (OutputDebugString), which a debugger or a viewer such as DebugView
+// shows.
+void printDiagnostic(const std::string& line);
+
 // ---- keyboard ------------------------------------------------------------------
 enum class KeyReading { unknown, up, down };
 // The key with this FLTK key value (an X keysym) as the system's keyboard state for this thread

@@ -11,6 +11,7 @@
 #include <cctype>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <vector>
 
 namespace zt_platform {
@@ -317,6 +318,11 @@ public:
 DisplaySystem& displaySystem() {
     static X11Display display;
     return display;
+}
+
+void printDiagnostic(const std::string& line) {
+    std::fprintf(stderr, "%s\n", line.c_str());
+    std::fflush(stderr);
 }
 
 KeyReading threadKeyState(int) {

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <cwctype>
 #include <vector>
@@ -676,6 +677,24 @@ private:
 DisplaySystem& displaySystem() {
     static Win32Display display;
     return display;
+}
+
+// ---- messages for the developer --------------------------------------------------
+
+void printDiagnostic(const std::string& line) {
+    // A windowed program started without standard handles has a standard error stream whose
+    // descriptor names no handle; what is written there goes nowhere.
+    const int descriptor = _fileno(stderr);
+    if (descriptor >= 0 && _get_osfhandle(descriptor) >= 0) {
+        std::fprintf(stderr, "%s\n", line.c_str());
+        std::fflush(stderr);
+        return;
+    }
+    std::wstring wide;
+    if (toWide(line + "\n", wide))
+        OutputDebugStringW(wide.c_str());
+    else
+        OutputDebugStringA((line + "\n").c_str());
 }
 
 // ---- keyboard --------------------------------------------------------------------
