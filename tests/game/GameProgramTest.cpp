@@ -35,7 +35,8 @@ int subsystemOf(const std::string& path) {
     HMODULE file = LoadLibraryExW(wide(path).c_str(), nullptr, LOAD_LIBRARY_AS_IMAGE_RESOURCE);
     if (!file) return -1;
     // The low bits of a module mapped as an image resource mark it so; the image starts below.
-    const auto* base = reinterpret_cast<const unsigned char*>(std::uintptr_t(file) & ~std::uintptr_t(3));
+    const auto* base =
+        reinterpret_cast<const unsigned char*>(std::uintptr_t(file) & ~std::uintptr_t(3));
     const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
     const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
     const int subsystem = nt->OptionalHeader.Subsystem;
@@ -74,8 +75,7 @@ std::string versionValue(const std::string& path, const std::string& name) {
     wchar_t language[16];
     swprintf(language, 16, L"%04x%04x", translation[0], translation[1]);
     wchar_t* value = nullptr;
-    const std::wstring key =
-        L"\\StringFileInfo\\" + std::wstring(language) + L"\\" + wide(name);
+    const std::wstring key = L"\\StringFileInfo\\" + std::wstring(language) + L"\\" + wide(name);
     if (!VerQueryValueW(block.data(), key.c_str(), reinterpret_cast<void**>(&value), &length) ||
         length == 0)
         return {};
@@ -88,7 +88,8 @@ TEST(WindowsPrograms, AreWindowedWithTheManifestTheVersionAndTheGameItsIcon) {
     const char* const entries[] = {
         "<dpiAwareness xmlns=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\">"
         "PerMonitorV2, PerMonitor</dpiAwareness>",
-        "<dpiAware xmlns=\"http://schemas.microsoft.com/SMI/2005/WindowsSettings\">true/pm</dpiAware>",
+        "<dpiAware "
+        "xmlns=\"http://schemas.microsoft.com/SMI/2005/WindowsSettings\">true/pm</dpiAware>",
         "<longPathAware xmlns=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\">true"
         "</longPathAware>",
         "<supportedOS Id=\"{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}\"/>",
@@ -98,7 +99,8 @@ TEST(WindowsPrograms, AreWindowedWithTheManifestTheVersionAndTheGameItsIcon) {
     for (const Program& program : PROGRAMS) {
         SCOPED_TRACE(program.path);
         EXPECT_EQ(subsystemOf(program.path), IMAGE_SUBSYSTEM_WINDOWS_GUI);
-        const std::string manifest = resourceOf(program.path, MAKEINTRESOURCEW(24), MAKEINTRESOURCEW(1));
+        const std::string manifest =
+            resourceOf(program.path, MAKEINTRESOURCEW(24), MAKEINTRESOURCEW(1));
         ASSERT_FALSE(manifest.empty()) << "no application manifest";
         for (const char* entry : entries)
             EXPECT_NE(manifest.find(entry), std::string::npos) << entry;
