@@ -172,7 +172,7 @@ KeyReading threadKeyState(int fltkKey);
 std::string resolveFontPath(const std::string& path);
 // The folders this system keeps its fonts in, each ending in a separator, in the order they are
 // searched: on Windows its Fonts folder (the shell's, whatever the environment says) and then
-// the user's own (Microsoft\Windows\Fonts in the user's local application data); none
+// the user's own (`Microsoft\Windows\Fonts` in the user's local application data); none
 // elsewhere, where fontconfig answers for the fonts.
 std::vector<std::string> fontFolders();
 // Puts `folders` in the place of fontFolders() for this process, for tests that need a system
