@@ -1,7 +1,7 @@
 // Shift_JIS to UTF-16 throughput of the toolkit's converter beside glibc's iconv, on the same
 // few megabytes of mixed Japanese text.
 
-#include <zt/image/UniStr.h>
+#include <zt/text/UniStr.h>
 
 #include <benchmark/benchmark.h>
 #include <iconv.h>

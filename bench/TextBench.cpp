@@ -10,8 +10,8 @@
 // process's processor time. The ratios compare the toolkit with the plain program of the same
 // kind: cache on with the map, cache off with rendering every glyph.
 
-#include <zt/image/TextImage.h>
 #include <zt/platform/Platform.h>
+#include <zt/text/TextImage.h>
 
 #include <benchmark/benchmark.h>
 

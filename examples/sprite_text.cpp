@@ -5,8 +5,8 @@
 // By default the demo game's picture from the build folder and the system's Japanese font.
 #include <zt/app/GameWindow.h>
 #include <zt/app/SpriteModel.h>
-#include <zt/image/StrConverter.h>
 #include <zt/material/Material.h>
+#include <zt/text/StrConverter.h>
 #include <zt/util/CubicModel.h>
 
 #include <cstdio>

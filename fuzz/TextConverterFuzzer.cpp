@@ -4,8 +4,8 @@
 
 #include "FuzzSupport.h"
 
-#include <zt/image/StrConverter.h>
-#include <zt/image/UniStr.h>
+#include <zt/text/StrConverter.h>
+#include <zt/text/UniStr.h>
 
 #include <vector>
 

@@ -3,9 +3,9 @@
 
 #include "FuzzSupport.h"
 
-#include <zt/image/TextImage.h>
-#include <zt/image/UniStr.h>
 #include <zt/platform/Platform.h>
+#include <zt/text/TextImage.h>
+#include <zt/text/UniStr.h>
 
 namespace {
 

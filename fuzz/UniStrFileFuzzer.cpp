@@ -6,7 +6,7 @@
 
 #include "FuzzSupport.h"
 
-#include <zt/image/UniStr.h>
+#include <zt/text/UniStr.h>
 
 #include <vector>
 

@@ -1,9 +1,9 @@
 #include "GameState.h"
 
 #include <zt/app/GameWindow.h>
-#include <zt/image/StrConverter.h>
 #include <zt/material/Material.h>
 #include <zt/platform/Platform.h>
+#include <zt/text/StrConverter.h>
 
 #include <FL/Fl.H>
 #include <FL/fl_ask.H>

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Regenerates toolkit/zt/image/JisTables.cpp, the code page 932 mapping data of the character
+"""Regenerates toolkit/zt/text/JisTables.cpp, the code page 932 mapping data of the character
 converter, from Python's own codecs.
 
 The JIS X 0208 grid (rows 1-94, cells 1-94) is read through code page 932 by the Shift_JIS
@@ -9,7 +9,7 @@ EUC-JP and ISO-2022-JP are checked against the grid cell by cell, so that a wron
 arithmetic cannot go unnoticed; the cells where code page 932 and plain JIS X 0208 differ are
 listed on standard error.
 
-Usage: tools/gen_jis_tables.py [OUTPUT]   (default: toolkit/zt/image/JisTables.cpp)
+Usage: tools/gen_jis_tables.py [OUTPUT]   (default: toolkit/zt/text/JisTables.cpp)
        tools/gen_jis_tables.py --check     fails unless the checked-in file is what it would write
 """
 import pathlib
@@ -104,7 +104,7 @@ def emit(grid, ibm):
         '#include "JisTables_internal.h"',
         "",
         "// clang-format off",
-        "namespace zt_jis {",
+        "namespace zt_text_internal {",
         "",
         "const uint16_t CP932_JIS_CELLS[JIS_ROWS * JIS_CELLS] = {",
     ]
@@ -119,14 +119,14 @@ def emit(grid, ibm):
         out.extend(format_array(ibm[index * len(IBM_TRAILS):(index + 1) * len(IBM_TRAILS)]))
     out.append("};")
     out.append("")
-    out.append("} // namespace zt_jis")
+    out.append("} // namespace zt_text_internal")
     out.append("// clang-format on")
     return "\n".join(out) + "\n"
 
 
 def main():
     root = pathlib.Path(__file__).resolve().parent.parent
-    checked_in = root / "toolkit/zt/image/JisTables.cpp"
+    checked_in = root / "toolkit/zt/text/JisTables.cpp"
     grid = build_grid()
     ibm = build_ibm()
     if sys.argv[1:] == ["--check"]:

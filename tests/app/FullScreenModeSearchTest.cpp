@@ -208,7 +208,7 @@ protected:
         display.current = mode(1920, 1080, 32, 60);
         display.modes = {mode(640, 480, 32, 60), mode(1024, 768, 32, 60)};
         display.monitor = {0, 0, 1024, 768};
-        game = std::make_unique<ztut_GameWindow>(ztut_FrameClock::system(), display);
+        game = std::make_unique<ztut_GameWindow>(zt_platform::systemClock(), display);
         game->setSize(800, 600);
         ASSERT_TRUE(game->open()) << game->openFailure();
         own = WindowHandle(fl_xid(&game->window()));

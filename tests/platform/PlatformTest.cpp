@@ -121,33 +121,35 @@ TEST(Platform, AFolderDeeperThanTheOldPathLimitCanBeMadeCurrent) {
     fs::remove_all(removable, error);
 }
 
-TEST(Platform, SleepUntilMillisecondReachesItsDeadlineAndIgnoresPastOnes) {
-    const uint32_t start = zt_platform::clockMilliseconds();
+TEST(Platform, SleepUntilReachesItsDeadlineAndIgnoresPastOnes) {
+    zt_platform::Clock& clock = zt_platform::systemClock();
+    const uint32_t start = clock.milliseconds();
     // Deadlines behind the clock, also by more than the clock has counted since its start,
     // return at once; read as unsigned distances they would sleep for weeks.
-    zt_platform::sleepUntilMillisecond(start - 1);
-    zt_platform::sleepUntilMillisecond(start - 0x7FFFFFFFu);
-    zt_platform::sleepUntilMillisecond(start - 1000000u);
+    clock.sleepUntil(start - 1);
+    clock.sleepUntil(start - 0x7FFFFFFFu);
+    clock.sleepUntil(start - 1000000u);
 
-    const uint32_t deadline = zt_platform::clockMilliseconds() + 20;
-    zt_platform::sleepUntilMillisecond(deadline);
-    EXPECT_GE(int32_t(zt_platform::clockMilliseconds() - deadline), 0);
+    const uint32_t deadline = clock.milliseconds() + 20;
+    clock.sleepUntil(deadline);
+    EXPECT_GE(int32_t(clock.milliseconds() - deadline), 0);
 }
 
-TEST(Platform, OneMillisecondSleepsAddUpAndTheTimerPeriodIsEndedOnlyAsOftenAsItWasRaised) {
-    // A sleep may take longer, never less than the clock's own step.
-    const uint32_t start = zt_platform::clockMilliseconds();
+TEST(Platform, SleepsGoInMillisecondStepsAndTheTimerPeriodIsEndedOnlyAsOftenAsItWasRaised) {
+    zt_platform::Clock& clock = zt_platform::systemClock();
+    // Each deadline one millisecond on: a step may take longer, never less than the clock's own.
+    const uint32_t start = clock.milliseconds();
     for (int i = 0; i < 20; ++i)
-        zt_platform::sleepOneMillisecond();
-    EXPECT_GE(int32_t(zt_platform::clockMilliseconds() - start), 10);
+        clock.sleepUntil(clock.milliseconds() + 1);
+    EXPECT_GE(int32_t(clock.milliseconds() - start), 20);
 
     // Ends beyond the raises restore nothing; where there is no period to raise none is counted.
-    const bool raised = zt_platform::beginTimerPeriod();
-    zt_platform::endTimerPeriod();
-    zt_platform::endTimerPeriod();
+    const bool raised = clock.beginTimerPeriod();
+    clock.endTimerPeriod();
+    clock.endTimerPeriod();
     if (raised) {
-        EXPECT_TRUE(zt_platform::beginTimerPeriod());
-        zt_platform::endTimerPeriod();
+        EXPECT_TRUE(clock.beginTimerPeriod());
+        clock.endTimerPeriod();
     }
 #ifdef _WIN32
     EXPECT_TRUE(raised);
@@ -157,12 +159,26 @@ TEST(Platform, OneMillisecondSleepsAddUpAndTheTimerPeriodIsEndedOnlyAsOftenAsItW
 }
 
 TEST(Platform, ClockNeverRunsBackwards) {
-    uint32_t previous = zt_platform::clockMilliseconds();
+    zt_platform::Clock& clock = zt_platform::systemClock();
+    uint32_t previous = clock.milliseconds();
+    uint64_t previousMicroseconds = clock.microseconds();
     for (int i = 0; i < 10000; ++i) {
-        const uint32_t now = zt_platform::clockMilliseconds();
+        const uint32_t now = clock.milliseconds();
         EXPECT_GE(int32_t(now - previous), 0);
         previous = now;
+        const uint64_t nowMicroseconds = clock.microseconds();
+        EXPECT_GE(nowMicroseconds, previousMicroseconds);
+        previousMicroseconds = nowMicroseconds;
     }
+}
+
+TEST(Platform, MicrosecondsCountTheTimeTheMillisecondsDo) {
+    zt_platform::Clock& clock = zt_platform::systemClock();
+    const uint64_t start = clock.microseconds();
+    const uint32_t deadline = clock.milliseconds() + 20;
+    clock.sleepUntil(deadline);
+    // At least the 19 whole milliseconds between the start's and the deadline's.
+    EXPECT_GE(clock.microseconds() - start, 19000u);
 }
 
 TEST(Platform, OpenRegularFileOpensFilesAndRefusesFoldersPipesAndDevicesWithoutBlocking) {
@@ -170,11 +186,14 @@ TEST(Platform, OpenRegularFileOpensFilesAndRefusesFoldersPipesAndDevicesWithoutB
     const std::string file = (folder / "bytes.bin").string();
     writeFile(file, "abc");
 
-    zt_platform::FileHandle opened = zt_platform::openRegularFile(file);
-    ASSERT_NE(opened, nullptr);
-    char bytes[4] = {};
-    EXPECT_EQ(std::fread(bytes, 1, sizeof bytes, opened.get()), 3u);
-    EXPECT_STREQ(bytes, "abc");
+    {
+        // Closed before the folder goes: Windows does not remove a file that is still open.
+        const zt_platform::FileHandle opened = zt_platform::openRegularFile(file);
+        ASSERT_NE(opened, nullptr);
+        char bytes[4] = {};
+        EXPECT_EQ(std::fread(bytes, 1, sizeof bytes, opened.get()), 3u);
+        EXPECT_STREQ(bytes, "abc");
+    }
     EXPECT_TRUE(zt_platform::fileExists(file));
 #ifdef _WIN32
     // The long form of a drive path is still a file's path.
@@ -206,8 +225,6 @@ TEST(Platform, OpenRegularFileOpensFilesAndRefusesFoldersPipesAndDevicesWithoutB
 #ifdef _WIN32
     CloseHandle(server);
 #endif
-    // Windows keeps a file that is open from being removed.
-    opened.reset();
     fs::remove_all(folder);
 }
 

@@ -7,10 +7,10 @@
 #include <zt/app/GameWindow.h>
 #include <zt/app/SpriteModel.h>
 #include <zt/base/ErrorService.h>
-#include <zt/image/StrConverter.h>
 #include <zt/scene/Model.h>
 #include <zt/scene/Scene.h>
 #include <zt/shape/IndexFaceSet.h>
+#include <zt/text/StrConverter.h>
 #include <zt/util/CubicModel.h>
 
 #include <FL/gl.h>

@@ -1,10 +1,10 @@
 // The guides as the line drawer puts them on the screen: the red, green and blue axes where they
 // project, and the grid's lines on the ground plane with the ground showing between them.
 #include "support/RenderWindow.h"
-#include <zt/app/GuideSet.h>
 #include <zt/scene/Model.h>
 #include <zt/scene/Projection.h>
 #include <zt/scene/Scene.h>
+#include <zt/util/GuideSet.h>
 
 #include <gtest/gtest.h>
 

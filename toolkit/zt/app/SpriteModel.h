@@ -3,11 +3,11 @@
 // to a view, its position is in pixels from the window's centre (x right, y up) and its
 // rectangle is sized in pixels.
 
-#include <zt/image/TextImage.h>
 #include <zt/image/Texture.h>
-#include <zt/image/UniStr.h>
 #include <zt/material/Material.h>
 #include <zt/scene/Model.h>
+#include <zt/text/TextImage.h>
+#include <zt/text/UniStr.h>
 
 #include <string>
 
@@ -25,7 +25,11 @@ public:
     ~ztut_SpriteModel() override;
 
     // Reads a PNG file (backslashes allowed) and sizes the rectangle to it; false on failure.
+    // The picture's pixel budget and reader are those of the texture's own image
+    // (getTexture().getOwnImage()), which follow the process-wide ones until set.
     bool loadImage(const std::string& path);
+    // As loadImage, for a PNG, BMP or JPEG of any common variant (zt_Image::readPicture).
+    bool loadPicture(const std::string& path);
     // Rectangle size in pixels; a negative extent takes the bound image's. False when an extent
     // is negative with no image bound.
     bool setDisplaySize(double width, double height);

@@ -12,20 +12,31 @@
 namespace zt_platform {
 
 // ---- time --------------------------------------------------------------------
-// Milliseconds since an arbitrary start, as an unsigned 32-bit count that wraps around.
-uint32_t clockMilliseconds();
-// Sleeps for about one millisecond: on Windows on a high-resolution waitable timer where the
-// system has one (Windows 10 version 1803 and later), which keeps that step also for a window
-// that is hidden or minimised; Sleep(1) elsewhere.
-void sleepOneMillisecond();
-// Sleeps until the monotonic clock reads `deadlineMilliseconds` (in clockMilliseconds' terms,
-// wrap-aware) or later; returns at once when it already does.
-void sleepUntilMillisecond(uint32_t deadlineMilliseconds);
-// Raises the system timer resolution to 1 ms; true when it did, and only then is it to be
-// restored with endTimerPeriod(), once. Raises and restores are counted, from any thread.
-// Where the clock and sleep already have that resolution, false and nothing to restore.
-bool beginTimerPeriod();
-void endTimerPeriod();
+// The millisecond clock and sleep that frame pacing and the game window's clock run on. The
+// platform file fills the system's own (systemClock()); a test hands a scripted one to the
+// classes that take a clock, in its place.
+class Clock {
+public:
+    virtual ~Clock() = default;
+    // Milliseconds since an arbitrary start, as an unsigned 32-bit count that wraps around.
+    virtual uint32_t milliseconds() = 0;
+    // Microseconds since an arbitrary start, not wrapping: frames measured finer than whole
+    // milliseconds. A scripted clock may keep this default, which follows milliseconds() as
+    // long as that does not wrap.
+    virtual uint64_t microseconds() { return uint64_t(milliseconds()) * 1000u; }
+    // Sleeps until milliseconds() reads `deadline` or later (wrap-aware); returns at once when
+    // it already does. The system's sleeps in 1 ms steps: on Windows on a high-resolution
+    // waitable timer where the system has one (Windows 10 version 1803 and later), which keeps
+    // that step also for a window that is hidden or minimised, with Sleep(1) elsewhere.
+    virtual void sleepUntil(uint32_t deadline) = 0;
+    // Raises the system timer resolution to 1 ms; true when it did, and only then is it to be
+    // restored with endTimerPeriod(), once. Raises and restores are counted, from any thread.
+    // Where the clock and sleep already have that resolution, false and nothing to restore.
+    virtual bool beginTimerPeriod() = 0;
+    virtual void endTimerPeriod() = 0;
+};
+// The system's monotonic clock; it lives as long as the process.
+Clock& systemClock();
 
 // ---- files and folders ---------------------------------------------------------
 // Full path of the running program file; empty when the system cannot tell.

@@ -310,37 +310,57 @@ bool isPlainAsciiName(const std::wstring& name) {
 
 // ---- time ------------------------------------------------------------------------
 
-uint32_t clockMilliseconds() {
-    return timeGetTime();
-}
+namespace {
 
-void sleepOneMillisecond() {
-    // Windows 11 may keep a hidden or minimised window's program at the default timer resolution
-    // whatever it asked for, which would stretch Sleep(1) to a whole period of 15.6 ms.
-    thread_local SleepTimer timer;
-    if (!timer.sleepOneMillisecond()) Sleep(1);
-}
+// The multimedia timer's clock; its sleeps take a whole timer period unless the resolution is
+// raised to 1 ms, or they are made on a high-resolution waitable timer.
+class SystemClock final : public Clock {
+public:
+    uint32_t milliseconds() override { return timeGetTime(); }
+    uint64_t microseconds() override {
+        // The performance counter's rate is fixed at boot.
+        static const int64_t rate = [] {
+            LARGE_INTEGER frequency{};
+            QueryPerformanceFrequency(&frequency);
+            return frequency.QuadPart;
+        }();
+        LARGE_INTEGER count{};
+        QueryPerformanceCounter(&count);
+        // In two parts, so that counts of many days do not overflow on the way.
+        const uint64_t ticks = uint64_t(count.QuadPart);
+        return ticks / uint64_t(rate) * 1000000u +
+               ticks % uint64_t(rate) * 1000000u / uint64_t(rate);
+    }
+    void sleepUntil(uint32_t deadline) override {
+        // In 1 ms steps: with the timer resolution raised each takes about 1 ms, and a longer
+        // sleep may overshoot by a whole timer period. Windows 11 may keep a hidden or minimised
+        // window's program at the default resolution whatever it asked for, which would stretch
+        // Sleep(1) to a whole period of 15.6 ms; the high-resolution timer keeps the step.
+        thread_local SleepTimer timer;
+        while (int32_t(deadline - timeGetTime()) > 0)
+            if (!timer.sleepOneMillisecond()) Sleep(1);
+    }
+    bool beginTimerPeriod() override {
+        if (timeBeginPeriod(1) != TIMERR_NOERROR) return false;
+        ++timerPeriods;
+        return true;
+    }
+    void endTimerPeriod() override {
+        // Taken only while one is held, so that two ends racing for the last cannot both
+        // restore it.
+        int held = timerPeriods.load();
+        do {
+            if (held == 0) return;
+        } while (!timerPeriods.compare_exchange_weak(held, held - 1));
+        timeEndPeriod(1);
+    }
+};
 
-void sleepUntilMillisecond(uint32_t deadline) {
-    // In 1 ms steps: with the timer resolution raised each takes about 1 ms, and a longer sleep
-    // may overshoot by a whole timer period.
-    while (int32_t(deadline - timeGetTime()) > 0)
-        sleepOneMillisecond();
-}
+} // namespace
 
-bool beginTimerPeriod() {
-    if (timeBeginPeriod(1) != TIMERR_NOERROR) return false;
-    ++timerPeriods;
-    return true;
-}
-
-void endTimerPeriod() {
-    // Taken only while one is held, so that two ends racing for the last cannot both restore it.
-    int held = timerPeriods.load();
-    do {
-        if (held == 0) return;
-    } while (!timerPeriods.compare_exchange_weak(held, held - 1));
-    timeEndPeriod(1);
+Clock& systemClock() {
+    static SystemClock clock;
+    return clock;
 }
 
 // ---- files and folders -----------------------------------------------------------

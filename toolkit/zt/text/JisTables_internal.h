@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace zt_jis {
+namespace zt_text_internal {
 
 constexpr int JIS_ROWS = 94;
 constexpr int JIS_CELLS = 94;
@@ -20,4 +20,4 @@ extern const uint16_t CP932_JIS_CELLS[JIS_ROWS * JIS_CELLS];
 // [(lead - 0xFA) * JIS_IBM_TRAILS + trail - 0x40]; 0 where code page 932 maps nothing.
 extern const uint16_t CP932_IBM_CELLS[JIS_IBM_LEADS * JIS_IBM_TRAILS];
 
-} // namespace zt_jis
+} // namespace zt_text_internal

@@ -4,7 +4,7 @@
 #include "JisTables_internal.h"
 
 // clang-format off
-namespace zt_jis {
+namespace zt_text_internal {
 
 const uint16_t CP932_JIS_CELLS[JIS_ROWS * JIS_CELLS] = {
     // row 1
@@ -909,5 +909,5 @@ const uint16_t CP932_IBM_CELLS[JIS_IBM_LEADS * JIS_IBM_TRAILS] = {
     0x0000, 0x0000, 0x0000, 0x0000, 0x0000, 0x0000, 0x0000, 0x0000, 0x0000,
 };
 
-} // namespace zt_jis
+} // namespace zt_text_internal
 // clang-format on

@@ -1,5 +1,5 @@
-#include <zt/image/StrConverter.h>
-#include <zt/image/UniStr.h>
+#include <zt/text/StrConverter.h>
+#include <zt/text/UniStr.h>
 
 #include <gtest/gtest.h>
 // glibc's iconv is the reference the comparisons below read the same bytes with. Windows has no

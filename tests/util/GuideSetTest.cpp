@@ -1,10 +1,8 @@
-#include <zt/app/GuideSet.h>
+#include <zt/util/GuideSet.h>
 
-#include <zt/app/GameWindow.h>
 #include <zt/base/ErrorService.h>
 #include <zt/scene/Scene.h>
 
-#include "support/DisplayPolicy.h"
 #include "support/Expect.h"
 #include "support/QueuedReports.h"
 
@@ -193,21 +191,4 @@ TEST_F(GuideSetTest, EnterGuidesAddsTheFlaggedModelsInFlagOrder) {
     guides.enterGuides(scene, GUIDE_X_AXIS);
     guides.enterGuides(scene, GUIDE_Z_AXIS);
     EXPECT_EQ(scene.getModelList(), (std::vector<zt_Model*>{x, z}));
-}
-
-TEST(GuideSetGameWindow, ShowGuidesEntersTheGamesAxesAndGround) {
-    ZT_NEED_DISPLAY();
-    ztut_GameWindow game;
-    ztut_GuideSet& guides = game.getGuides();
-    EXPECT_DOUBLE_EQ(guides.getScale(), 5.0);
-    EXPECT_EQ(guides.getGridCount(), 20);
-    EXPECT_TRUE(game.getScene().getModelList().empty());
-    game.showGuides(15);
-    const std::vector<zt_Model*> shown = {&guides.getAxisModel(0), &guides.getAxisModel(1),
-                                          &guides.getAxisModel(2),
-                                          &guides.getGridModel(GUIDE_GRID_XZ)};
-    EXPECT_EQ(game.getScene().getModelList(), shown);
-    EXPECT_EQ(game.getScene().getLightList().size(), 1u) << "the default light stays alone";
-    game.showGuides(0);
-    EXPECT_EQ(game.getScene().getModelList(), shown);
 }

@@ -1,4 +1,4 @@
-#include <zt/image/TextImage.h>
+#include <zt/text/TextImage.h>
 
 #include <zt/base/ErrorService.h>
 #include <zt/platform/Platform.h>

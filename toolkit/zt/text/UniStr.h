@@ -3,7 +3,7 @@
 // from byte strings in a Japanese character code or UTF-16LE and taken apart line by line.
 
 #include <zt/base/BaseObject.h>
-#include <zt/image/StrConverter.h>
+#include <zt/text/StrConverter.h>
 
 #include <cstddef>
 #include <cstdint>

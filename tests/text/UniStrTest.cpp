@@ -1,4 +1,4 @@
-#include <zt/image/UniStr.h>
+#include <zt/text/UniStr.h>
 
 #include <zt/base/ErrorService.h>
 

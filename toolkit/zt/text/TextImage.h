@@ -4,8 +4,8 @@
 // pixel a blend of background and text colour by coverage, optionally with a drop shadow.
 
 #include <zt/image/Image.h>
-#include <zt/image/UniStr.h>
 #include <zt/material/Color.h>
+#include <zt/text/UniStr.h>
 
 #include <cstdint>
 #include <memory>

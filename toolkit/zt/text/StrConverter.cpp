@@ -1,4 +1,4 @@
-#include <zt/image/StrConverter.h>
+#include <zt/text/StrConverter.h>
 
 #include "JisTables_internal.h"
 
@@ -30,7 +30,7 @@ bool isSjisTrail(int trail) {
 
 // The code page 932 value of JIS row and cell (1-based); 0 where the table has none.
 int32_t jisCell(int row, int cell) {
-    return zt_jis::CP932_JIS_CELLS[(row - 1) * zt_jis::JIS_CELLS + cell - 1];
+    return zt_text_internal::CP932_JIS_CELLS[(row - 1) * zt_text_internal::JIS_CELLS + cell - 1];
 }
 
 // A JIS cell mapped for the EUC-JP and ISO-2022-JP decoders: never dropped.
@@ -132,9 +132,9 @@ private:
         bool extension = (code >= 0x8740 && code <= 0x879C) || (code >= 0xED40 && code <= 0xEEFC);
         if (code >= 0xFA40 && code <= 0xFC4B) {
             if (!isSjisTrail(trail)) return 0;
-            return zt_jis::CP932_IBM_CELLS[(lead - zt_jis::JIS_IBM_FIRST_LEAD) *
-                                               zt_jis::JIS_IBM_TRAILS +
-                                           trail - zt_jis::JIS_IBM_FIRST_TRAIL];
+            return zt_text_internal::CP932_IBM_CELLS[(lead - zt_text_internal::JIS_IBM_FIRST_LEAD) *
+                                                         zt_text_internal::JIS_IBM_TRAILS +
+                                                     trail - zt_text_internal::JIS_IBM_FIRST_TRAIL];
         }
         bool jisLead = (lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xEF);
         if (!jisLead || !isSjisTrail(trail)) return 0;

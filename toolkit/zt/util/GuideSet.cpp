@@ -1,4 +1,4 @@
-#include <zt/app/GuideSet.h>
+#include <zt/util/GuideSet.h>
 
 #include <cmath>
 
