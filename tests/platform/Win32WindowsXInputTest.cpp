@@ -139,7 +139,9 @@ TEST(Win32Windows, PlacingTheWindowOfABusyThreadDoesNotWaitForIt) {
     struct Busy {
         HANDLE release, made;
         HWND window;
-    } busy{release, made, nullptr};
+        // Where the window was once its thread answered again.
+        LONG placedX;
+    } busy{release, made, nullptr, 0};
     HANDLE thread = CreateThread(
         nullptr, 0,
         [](void* data) -> DWORD {
@@ -152,6 +154,7 @@ TEST(Win32Windows, PlacingTheWindowOfABusyThreadDoesNotWaitForIt) {
             SetEvent(b.made);
             WaitForSingleObject(b.release, INFINITE);
             NativeWindows::pump();
+            b.placedX = NativeWindows::placedAt(b.window).x;
             DestroyWindow(b.window);
             return 0;
         },
@@ -184,8 +187,7 @@ TEST(Win32Windows, PlacingTheWindowOfABusyThreadDoesNotWaitForIt) {
     SetEvent(release);
     WaitForSingleObject(placer, 10000);
     WaitForSingleObject(thread, 10000);
-    EXPECT_EQ(NativeWindows::placedAt(busy.window).x, 300)
-        << "the placement is made once the thread answers";
+    EXPECT_EQ(busy.placedX, 300) << "the placement is made once the thread answers";
     for (HANDLE handle : {placer, thread, release, made, placed})
         CloseHandle(handle);
 }
