@@ -42,7 +42,8 @@ void reportFormatted(const char* format, ...) __attribute__((format(printf, 1, 2
 
 void setReportMode(int mode);
 int reportMode();
-// Closes the current log file, if any, and opens path for appending; false when it cannot.
+// Closes the current log file, if any, and opens path (UTF-8) for appending; false when it
+// cannot, or only by waiting (a pipe with no reader).
 bool openReportFile(const char* path);
 // Delivers the oldest queued report by the current mode; false in mode 0 or with an empty queue.
 bool showNextReport();
@@ -54,7 +55,8 @@ void clearReports();
 
 // Where the alert and browser modes deliver a report's text. The window layer installs an alert
 // box and the error-list window when its first window is made; until then, or for a sink left
-// null, those modes write the text to standard error, so that no report goes unseen.
+// null, those modes write the text to standard error (or, for a program without one, to the
+// debugger's output), so that no report goes unseen.
 struct zt_ReportSinks {
     void (*alert)(const std::string& text) = nullptr;
     void (*list)(const std::string& text) = nullptr;
