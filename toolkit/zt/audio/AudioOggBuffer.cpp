@@ -132,6 +132,7 @@ void zt_AudioOggBuffer::trimStorage() {
 }
 
 bool zt_AudioOggBuffer::open(const std::string& filename) {
+    const zt_ReportFileScope reportFile(filename);
     if (!isDeviceReady()) initDevice();
     // A source of the previous contents must not outlive them, nor the contents a failed open.
     end();
@@ -304,6 +305,7 @@ void zt_AudioOggBuffer::setReferenceDistance(double distance) {
 }
 
 bool zt_AudioWavBuffer::open(const std::string& filename) {
+    const zt_ReportFileScope reportFile(filename);
     if (!isDeviceReady()) initDevice();
     end();
     clearBlocks();
@@ -311,7 +313,7 @@ bool zt_AudioWavBuffer::open(const std::string& filename) {
 
     const zt_platform::FileHandle file =
         zt_platform::openRegularFile(zt_platform::nativePath(filename));
-    if (!file) return false;
+    if (!file) return reportError("zt_AudioWavBuffer", "open", 1, "File Open Error");
     WavHeader header;
     if (!walkWavHeader(file.get(), header)) return false;
     prepared = false;

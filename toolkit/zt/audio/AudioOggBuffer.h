@@ -37,6 +37,7 @@ public:
     // (they are refused, not mixed down), 4 "Sample Rate Error" outside AUDIO_MIN_FREQUENCY ...
     // AUDIO_MAX_FREQUENCY, 5 "Format Change Error" when a chained link is not Vorbis of the first
     // link's channels and rate, 6 "No Audio Error" when nothing decodes, 7 "Too Many Links Error".
+    // Each report names the file.
     bool open(const std::string& filename) override;
     // Creates the source if needed and queues the first blocks from the start; always true.
     bool ready() override;
@@ -119,10 +120,11 @@ public:
 
     // Reads a PCM WAV file (a regular file; 8 or 16 bits, mono or stereo, AUDIO_MIN_FREQUENCY ...
     // AUDIO_MAX_FREQUENCY Hz); false when it cannot be opened or its header does not qualify.
-    // Data that ends inside a frame is cut to whole frames. Reports (class "zt_AudioWavBuffer",
-    // method "ReadBuffer") code 1 "Read Error" for a short data chunk, 2 "Too Long Error" for
-    // data beyond getMaxPcmBytes() (refused before it is read) and 6 "No Audio Error" for data
-    // without a whole frame.
+    // Data that ends inside a frame is cut to whole frames. A file that cannot be opened is
+    // reported (method "open", code 1 "File Open Error"); besides, reports (method "ReadBuffer")
+    // code 1 "Read Error" for a short data chunk, 2 "Too Long Error" for data beyond
+    // getMaxPcmBytes() (refused before it is read) and 6 "No Audio Error" for data without a
+    // whole frame. Every report has class "zt_AudioWavBuffer" and names the file.
     bool open(const std::string& filename) override;
 
 private:

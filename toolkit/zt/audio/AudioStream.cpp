@@ -24,6 +24,7 @@ zt_AudioStream::~zt_AudioStream() {
 }
 
 bool zt_AudioStream::open(const std::string& filename) {
+    const zt_ReportFileScope reportFile(filename);
     if (!isDeviceReady()) initDevice();
     // The source still holds buffers of the previous file; they go with it.
     end();

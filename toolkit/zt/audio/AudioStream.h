@@ -37,6 +37,7 @@ public:
     // not mixed down), 4 "Sample Rate Error" outside AUDIO_MIN_FREQUENCY ...
     // AUDIO_MAX_FREQUENCY, 5 "Format Change Error" when a chained link is not Vorbis of the first
     // link's channels and rate, 6 "No Audio Error" when nothing decodes, 7 "Too Many Links Error".
+    // Each report names the file.
     bool open(const std::string& filename) override;
     // Creates the source if needed and queues the first buffers; false when no file is open.
     bool ready() override;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <utility>
 
 namespace {
 
@@ -12,9 +13,12 @@ struct ErrorService {
     int mode = REPORT_OFF;
     std::ofstream logFile;
     zt_ReportSinks sinks;
+    // The file of the innermost zt_ReportFileScope alive; empty outside every scope.
+    std::string currentFile;
 
     void file(zt_Report report) {
         if (mode == REPORT_OFF) return;
+        report.file = currentFile;
         queue.push_back(std::move(report));
         if (showsAtOnce(mode)) showNext();
     }
@@ -37,7 +41,7 @@ struct ErrorService {
         if (mode == REPORT_OFF || queue.empty()) return false;
         const zt_Report report = std::move(queue.front());
         queue.pop_front();
-        const std::string text = report.text();
+        const std::string text = report.shownText();
         switch (mode) {
         case REPORT_ALERT:
         case REPORT_ALERT_QUEUED:
@@ -81,9 +85,28 @@ std::string zt_Report::text() const {
     return className + "::" + methodName + codePart + message;
 }
 
+std::string zt_Report::shownText() const {
+    if (file.empty()) return text();
+    return text() + "\nFile: " + file;
+}
+
+zt_ReportFileScope::zt_ReportFileScope(const std::string& path)
+    : outerFile(std::exchange(service().currentFile, path)) {}
+
+zt_ReportFileScope::zt_ReportFileScope(const char* path)
+    : zt_ReportFileScope(std::string(path ? path : "")) {}
+
+zt_ReportFileScope::~zt_ReportFileScope() {
+    service().currentFile = std::move(outerFile);
+}
+
 bool reportError(const char* className, const char* methodName, int code, const char* message) {
-    service().file(zt_Report{className ? className : "", methodName ? methodName : "", code,
-                             message ? message : "", true});
+    service().file(zt_Report{className ? className : "",
+                             methodName ? methodName : "",
+                             code,
+                             message ? message : "",
+                             true,
+                             {}});
     return false;
 }
 
@@ -92,7 +115,7 @@ bool reportError(const char* className, const char* methodName, int code) {
 }
 
 void reportMessage(const char* message) {
-    service().file(zt_Report{"", "", -1, message ? message : "", false});
+    service().file(zt_Report{"", "", -1, message ? message : "", false, {}});
 }
 
 void reportFormatted(const char* format, ...) {
@@ -140,4 +163,8 @@ void clearReports() {
 
 void setReportSinks(const zt_ReportSinks& sinks) {
     service().sinks = sinks;
+}
+
+zt_ReportSinks reportSinks() {
+    return service().sinks;
 }

@@ -48,9 +48,12 @@ int clampChannel(int value) {
 
 using zt_platform::FileHandle;
 
-// Only a regular file: a named pipe would block the reader, a device never end.
-FileHandle openForReading(const std::string& filename) {
-    return zt_platform::openRegularFile(zt_platform::nativePath(filename));
+// Only a regular file: a named pipe would block the reader, a device never end. A file that
+// cannot be opened so is reported by the reader named.
+FileHandle openForReading(const std::string& filename, const char* reader) {
+    FileHandle file = zt_platform::openRegularFile(zt_platform::nativePath(filename));
+    if (!file) reportError("zt_Image", reader, 4, "File Open Error.");
+    return file;
 }
 
 // The file's length in bytes, the read position left where it was; -1 when unknown.
@@ -488,7 +491,8 @@ void zt_Image::setUpdateArea(int x, int y, int w, int h) {
 // ---- PNG files ------------------------------------------------------------------------------
 
 bool zt_Image::readPNG(const std::string& filename) {
-    FileHandle file = openForReading(filename);
+    const zt_ReportFileScope reportFile(filename);
+    FileHandle file = openForReading(filename, "readPNG");
     if (!file) return false;
     png_byte signature[4];
     if (std::fread(signature, 1, 4, file.get()) != 4 || png_sig_cmp(signature, 0, 4) != 0)
@@ -589,7 +593,8 @@ bool zt_Image::readPNG(const std::string& filename) {
 // ---- BMP files ------------------------------------------------------------------------------
 
 bool zt_Image::readBMP(const std::string& filename) {
-    FileHandle file = openForReading(filename);
+    const zt_ReportFileScope reportFile(filename);
+    FileHandle file = openForReading(filename, "readBMP");
     if (!file) return false;
     const long length = fileLength(file.get());
     unsigned char head[14 + 124] = {};
@@ -689,7 +694,8 @@ bool zt_Image::readBMP(const std::string& filename) {
 // ---- JPEG files -----------------------------------------------------------------------------
 
 bool zt_Image::readJPG(const std::string& filename) {
-    FileHandle file = openForReading(filename);
+    const zt_ReportFileScope reportFile(filename);
+    FileHandle file = openForReading(filename, "readJPG");
     if (!file) return false;
     const long length = fileLength(file.get());
     if (length < 0) return false;

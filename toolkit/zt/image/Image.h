@@ -123,11 +123,12 @@ public:
     zt_ImageArea getUpdateArea() const { return updateArea; }
 
     // ---- files (paths may use backslashes; true on success) --------------------------
-    // Only regular files are read: a named pipe or a device fails at once. A picture whose
+    // Only regular files are read: a file that cannot be opened so (missing, a folder, a named
+    // pipe, a device) fails at once with code 4, "File Open Error.". A picture whose
     // storage would exceed this image's pixel budget (code 1, "Image Too Large Error.") or the
     // texture side limit (code 2, "Texture Too Large Error.") is refused before anything is
-    // allocated, reported with class "zt_Image" and the reader's name, and leaves the image
-    // unchanged.
+    // allocated. Each is reported with class "zt_Image" and the reader's name, naming the file
+    // (zt_Report::file), and leaves the image unchanged.
 
     // Storage pixels (bufWidth x bufHeight) the readers may size this image to,
     // ZT_IMAGE_DEFAULT_MAX_PIXELS to begin with; newImage itself takes any size the storage
