@@ -101,12 +101,13 @@ zt_ReportFileScope::~zt_ReportFileScope() {
 }
 
 bool reportError(const char* className, const char* methodName, int code, const char* message) {
-    service().file(zt_Report{className ? className : "",
-                             methodName ? methodName : "",
-                             code,
-                             message ? message : "",
-                             true,
-                             {}});
+    zt_Report report;
+    report.className = className ? className : "";
+    report.methodName = methodName ? methodName : "";
+    report.code = code;
+    report.message = message ? message : "";
+    report.hasOrigin = true;
+    service().file(std::move(report));
     return false;
 }
 
@@ -115,7 +116,9 @@ bool reportError(const char* className, const char* methodName, int code) {
 }
 
 void reportMessage(const char* message) {
-    service().file(zt_Report{"", "", -1, message ? message : "", false, {}});
+    zt_Report report;
+    report.message = message ? message : "";
+    service().file(std::move(report));
 }
 
 void reportFormatted(const char* format, ...) {
