@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
     picture.readPNG(picturePath);
 
     // Each report now goes to standard error at once, with the file it concerns:
-    //   zt_Image::readPNG -- ErrorCode 4
+    //   zt_Image::readPNG -- ErrorCode 5
     //   File Open Error.
     //   File: no-such-picture.png
     setReportMode(REPORT_STDERR);

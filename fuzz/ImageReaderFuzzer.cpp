@@ -1,10 +1,10 @@
-// Feeds each input as a picture file to one of zt_Image's readers (chosen at build time with
-// ZT_FUZZ_READER: readPNG, readBMP or readJPG) and checks the image it leaves behind, within
-// the reader's pixel budget and texture side limit. The images get a budget of 1024 x 1024
-// storage pixels: the readers' own per-pixel loops run some ten times slower under coverage
-// instrumentation, and at this budget a picture still reads well within the time-out, so that
-// only a read slower than the budgets allow becomes a finding. What the default budget costs
-// is measured by bench_ImageBench.
+// Feeds each input as a picture file to one of zt_Image's readers, chosen at build time with
+// ZT_FUZZ_READER: readPNG, readBMP, readJPG, or readPicture, the full reader of all three. It
+// checks the image each leaves behind, within the reader's pixel budget and texture side
+// limit. The images get a budget of 1024 x 1024 storage pixels: the readers' own per-pixel
+// loops run some ten times slower under coverage instrumentation, and at this budget a picture
+// still reads well within the time-out, so that only a read slower than the budgets allow
+// becomes a finding. What the default budget costs is measured by bench_ImageBench.
 
 #include "FuzzSupport.h"
 

@@ -39,6 +39,18 @@ void save(const std::string& target, const std::string& name, const Bytes& bytes
     }
 }
 
+// A seed written before, for a target that takes the same files.
+Bytes readSeed(const fs::path& path) {
+    std::FILE* file = std::fopen(path.string().c_str(), "rb");
+    Bytes bytes;
+    if (!file) return bytes;
+    unsigned char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
+        bytes.insert(bytes.end(), buffer, buffer + n);
+    std::fclose(file);
+    return bytes;
+}
+
 // ---- PNG -----------------------------------------------------------------------
 
 Bytes png(int width, int height, int colorType, int bitDepth, bool interlaced) {
@@ -249,6 +261,39 @@ int main(int argc, char** argv) {
     const Bytes progressive = jpeg(12, 10, 3, true);
     save("fuzz_jpg", "no-end.jpg", Bytes(progressive.begin(), progressive.end() - 2));
     save("fuzz_jpg", "many-scans.jpg", withRepeatedLastScan(jpeg(64, 64, 1, true), 40));
+
+    // The full reader: every format it tells apart, with the variants only it takes.
+    for (const char* format : {"fuzz_png", "fuzz_bmp", "fuzz_jpg"})
+        for (const auto& seed : fs::directory_iterator(root / format))
+            save("fuzz_picture", std::string(format + 5) + "-" + seed.path().filename().string(),
+                 readSeed(seed.path()));
+    save("fuzz_picture", "grey2-trns.png", [] {
+        zt_fixture::PngPicture p =
+            zt_fixture::samplePicture(7, 3, zt_fixture::PNG_TYPE_GREY, 2,
+                                      [](int x, int y) { return std::vector<int>{(x + y) % 4}; });
+        p.interlaced = true;
+        return zt_fixture::encodePng(p);
+    }());
+    save("fuzz_picture", "rgba16.png", png(3, 3, zt_fixture::PNG_TYPE_RGBA, 16, false));
+    const auto indexed = [](int bits, uint32_t coding, uint32_t infoSize) {
+        std::vector<uint32_t> palette(size_t(1) << bits);
+        for (size_t i = 0; i < palette.size(); ++i)
+            palette[i] = uint32_t(i * 0x030507u);
+        return zt_fixture::encodeBmp(
+            zt_fixture::BmpPicture{11,
+                                   5,
+                                   bits,
+                                   coding,
+                                   infoSize,
+                                   {},
+                                   palette,
+                                   [](int x, int y) { return uint32_t(x / 3 + y); }},
+            [](int x, int y) { return y == 1 && x > 6; });
+    };
+    save("fuzz_picture", "rle8.bmp", indexed(8, zt_fixture::BMP_CODING_RLE8, 40));
+    save("fuzz_picture", "rle4.bmp", indexed(4, zt_fixture::BMP_CODING_RLE4, 40));
+    save("fuzz_picture", "os2v1.bmp", indexed(8, zt_fixture::BMP_CODING_RGB, 12));
+    save("fuzz_picture", "os2v2-rle8.bmp", indexed(8, zt_fixture::BMP_CODING_RLE8, 64));
 
     for (const char* target : {"fuzz_wav"}) {
         save(target, "mono16.wav", wav(1, 8000, 16, 300, 0, false));

@@ -1,7 +1,8 @@
 #pragma once
-// PNG pictures and RIFF WAVE sounds built from code, for the programs that make files rather
-// than read them: the game's asset generator, the test fixtures, the fuzz seeds and the
-// benchmarks. The WAV pieces are public so that a test can build a broken file on purpose.
+// PNG and BMP pictures and RIFF WAVE sounds built from code, for the programs that make files
+// rather than read them: the game's asset generator, the test fixtures and picture corpus, the
+// fuzz seeds and the benchmarks. The WAV pieces are public so that a test can build a broken
+// file on purpose.
 
 #include <array>
 #include <cstdint>
@@ -42,6 +43,7 @@ struct PngPicture {
     Bytes transparency;         // tRNS: one alpha a palette entry
     bool allowBadIndex = false; // lets palette indices beyond the palette through unchecked
     std::vector<Bytes> rows;    // top row first, packed as PNG packs them, 16-bit big-endian
+    int compressionLevel = -1;  // zlib's 0..9; -1 its default
 };
 
 using Rgba = std::array<uint8_t, 4>;
@@ -57,6 +59,40 @@ PngPicture samplePicture(int width, int height, int colorType, int bitDepth,
 Bytes encodePng(const PngPicture& picture);
 // The same, written to `path`; false when it cannot be encoded or written.
 bool writePng(const std::string& path, const PngPicture& picture);
+
+// ---- BMP ----------------------------------------------------------------------------------
+
+// Header sizes: the 12-byte one of OS/2 1.x and Windows 2, the 40-byte Windows one and its
+// longer versions (52, 56, 108, 124), and the OS/2 2.x ones of 16 to 64 bytes.
+constexpr uint32_t BMP_CORE_HEADER = 12;
+constexpr uint32_t BMP_INFO_HEADER = 40;
+constexpr uint32_t BMP_OS2_HEADER = 64;
+
+// Codings as the header stores them.
+enum BmpCoding : uint32_t {
+    BMP_CODING_RGB = 0,
+    BMP_CODING_RLE8 = 1,
+    BMP_CODING_RLE4 = 2,
+    BMP_CODING_BITFIELDS = 3,
+};
+
+struct BmpPicture {
+    int width = 0;
+    int height = 0; // negative: rows top-down
+    int bits = 24;
+    uint32_t compression = BMP_CODING_RGB;
+    uint32_t infoSize = BMP_INFO_HEADER;
+    std::vector<uint32_t> masks;   // written after a 40-byte header or inside a larger one
+    std::vector<uint32_t> palette; // 0x00RRGGBB; three bytes an entry after a 12-byte header
+    std::function<uint32_t(int x, int y)> raw; // y from the top: index, 0xRRGGBB or packed value
+};
+
+// Pixels a run-length coding leaves out, with moves, ends of rows and an early end.
+using BmpSkip = std::function<bool(int x, int y)>;
+
+// The BMP file's bytes. Run-length codings code equal neighbours as runs and the rest as
+// literal stretches, and leave the skipped pixels out.
+Bytes encodeBmp(const BmpPicture& picture, const BmpSkip& skip = {});
 
 // ---- WAV ----------------------------------------------------------------------------------
 

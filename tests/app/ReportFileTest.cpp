@@ -57,7 +57,7 @@ protected:
 
 TEST_F(ReportFileTest, EveryReaderNamesTheFileOfItsReports) {
     const std::string missing = path("missing");
-    const Filed imageOpen{"zt_Image", "readPNG", 4, "File Open Error."};
+    const Filed imageOpen{"zt_Image", "readPNG", 5, "File Open Error."};
     const Filed fontOpen{"zt_TextImage", "openFont", 1, ""};
     const Filed ogg{"zt_AudioOggBuffer", "open", 1, "Undefined Error"};
 
@@ -80,11 +80,23 @@ TEST_F(ReportFileTest, EveryReaderNamesTheFileOfItsReports) {
         {"readBMP",
          missing + ".bmp",
          [](const std::string& f) { return zt_Image().readBMP(f); },
-         {{"zt_Image", "readBMP", 4, "File Open Error."}}},
+         {{"zt_Image", "readBMP", 5, "File Open Error."}}},
         {"readJPG",
          missing + ".jpg",
          [](const std::string& f) { return zt_Image().readJPG(f); },
-         {{"zt_Image", "readJPG", 4, "File Open Error."}}},
+         {{"zt_Image", "readJPG", 5, "File Open Error."}}},
+        {"readPicture",
+         missing + ".png",
+         [](const std::string& f) { return zt_Image().readPicture(f); },
+         {{"zt_Image", "readPicture", 5, "File Open Error."}}},
+        {"the full PNG reader",
+         missing + ".png",
+         [](const std::string& f) {
+             zt_Image image;
+             image.setReader(IMAGE_READER_FULL);
+             return image.readPNG(f);
+         },
+         {imageOpen}},
         {"readPNG of a folder",
          folder,
          [](const std::string& f) { return zt_Image().readPNG(f); },

@@ -157,7 +157,7 @@ TEST(ReportSinksBeforeAWindow, TheWindowKeepsTheProgramsSinksAndFillsTheRest) {
         EXPECT_NE(reportSinks().list, nullptr);
     }
     setReportMode(REPORT_ALERT);
-    reportError("zt_Image", "readPNG", 4, "File Open Error.");
+    reportError("zt_Image", "readPNG", 5, "File Open Error.");
     setReportMode(REPORT_OFF);
-    EXPECT_EQ(programAlert, "zt_Image::readPNG -- ErrorCode 4\nFile Open Error.");
+    EXPECT_EQ(programAlert, "zt_Image::readPNG -- ErrorCode 5\nFile Open Error.");
 }

@@ -1,5 +1,6 @@
 #include <zt/app/SpriteModel.h>
 
+#include "FixtureWriter.h"
 #include "support/DisplayPolicy.h"
 #include "support/GameProcess.h"
 #include "support/PngFixtures.h"
@@ -124,6 +125,8 @@ protected:
     void TearDown() override {
         clearReports();
         setReportMode(REPORT_OFF);
+        zt_Image::setDefaultMaxPixels(0);
+        zt_Image::setDefaultReader(IMAGE_READER_BASIC);
     }
     std::string picture(int width, int height) {
         const std::string path =
@@ -338,6 +341,62 @@ TEST_F(SpritePicture, LoadedPictureSizesTheRectangleAndShowsItWhole) {
     EXPECT_TRUE(sprite.setDisplaySize(-1.0, 10.0));
     EXPECT_FLOAT_EQ(sprite.getTexture().getRectWidth(), 64.0f);
     EXPECT_FLOAT_EQ(sprite.getTexture().getRectHeight(), 10.0f);
+}
+
+// A sprite reads on its user's behalf: it follows the process-wide pixel budget and reader, and
+// its user can raise its own budget or choose its reader through the texture's image.
+TEST_F(SpritePicture, ReadsWithTheProcessWideBudgetAndReaderOrItsOwn) {
+    const std::string wide = picture(200, 100); // stored as 256 x 128
+    zt_Image::setDefaultMaxPixels(128 * 128);
+    EXPECT_FALSE(sprite.loadImage(wide));
+    zt_Image& own = sprite.getTexture().getOwnImage();
+    own.setMaxPixels(256 * 128);
+    EXPECT_TRUE(sprite.loadImage(wide));
+    EXPECT_FLOAT_EQ(sprite.getTexture().getRectWidth(), 200.0f);
+    own.setMaxPixels(-1);
+    EXPECT_EQ(own.getMaxPixels(), 128 * 128);
+    zt_Image::setDefaultMaxPixels(0);
+    EXPECT_EQ(own.getMaxPixels(), ZT_IMAGE_DEFAULT_MAX_PIXELS);
+    EXPECT_TRUE(sprite.loadImage(wide));
+
+    // A grey PNG with alpha is not a classic layout; the full reader takes it.
+    const std::string grey = (folder / "grey_alpha.png").string();
+    ASSERT_TRUE(zt_fixture::writePng(
+        grey, zt_fixture::samplePicture(9, 8, zt_fixture::PNG_TYPE_GREY_ALPHA, 8, [](int x, int) {
+            return std::vector<int>{x * 20, 128};
+        })));
+    EXPECT_FALSE(sprite.loadImage(grey));
+    zt_Image::setDefaultReader(IMAGE_READER_FULL);
+    EXPECT_TRUE(sprite.loadImage(grey));
+    EXPECT_EQ(own.getA(3, 3), 128);
+    zt_Image::setDefaultReader(IMAGE_READER_BASIC);
+    own.setReader(IMAGE_READER_FULL);
+    EXPECT_TRUE(sprite.loadImage(grey));
+    own.setReader(IMAGE_READER_DEFAULT);
+    EXPECT_FALSE(sprite.loadImage(grey));
+    clearReports();
+}
+
+TEST_F(SpritePicture, LoadPictureTakesAnyFormatAndSizesTheRectangle) {
+    const std::string bmp = (folder / "cell.bmp").string();
+    const zt_fixture::Bytes file =
+        zt_fixture::encodeBmp(zt_fixture::BmpPicture{28,
+                                                     38,
+                                                     8,
+                                                     zt_fixture::BMP_CODING_RLE8,
+                                                     zt_fixture::BMP_INFO_HEADER,
+                                                     {},
+                                                     {0x102030},
+                                                     [](int, int) { return 0u; }});
+    ASSERT_TRUE(zt_fixture::writeFile(bmp, file));
+    EXPECT_FALSE(sprite.loadImage(bmp));
+    EXPECT_TRUE(sprite.loadPicture(bmp));
+    EXPECT_FLOAT_EQ(sprite.getTexture().getRectWidth(), 28.0f);
+    EXPECT_FLOAT_EQ(sprite.getTexture().getRectHeight(), 38.0f);
+    EXPECT_EQ(sprite.getTexture().getImage()->getR(5, 5), 0x10);
+    sprite.setDisplaySize(10.0, 20.0);
+    EXPECT_FALSE(sprite.loadPicture((folder / "missing.bmp").string()));
+    EXPECT_FLOAT_EQ(sprite.getTexture().getRectWidth(), 10.0f);
 }
 
 TEST_F(SpritePicture, MissingPictureFailsAndKeepsTheRectangle) {

@@ -226,7 +226,7 @@ TEST_F(ErrorServiceTest, ReportsFiledInAFileScopeNameItsFileBesideTheirText) {
     reportMessage("before");
     {
         const zt_ReportFileScope outer("grp/hit.png");
-        reportError("zt_Image", "readPNG", 4, "File Open Error.");
+        reportError("zt_Image", "readPNG", 5, "File Open Error.");
         {
             const zt_ReportFileScope inner("drum/BDTIGHT2.wav");
             reportMessage("inner");
@@ -240,7 +240,7 @@ TEST_F(ErrorServiceTest, ReportsFiledInAFileScopeNameItsFileBesideTheirText) {
         EXPECT_EQ(pendingReports()[i].file, files[i]) << i;
     // The report's own text stays as it was; the file comes after it on a line of its own.
     const zt_Report& withFile = pendingReports()[1];
-    EXPECT_EQ(withFile.text(), "zt_Image::readPNG -- ErrorCode 4\nFile Open Error.");
+    EXPECT_EQ(withFile.text(), "zt_Image::readPNG -- ErrorCode 5\nFile Open Error.");
     EXPECT_EQ(withFile.shownText(), withFile.text() + "\nFile: grp/hit.png");
     EXPECT_EQ(pendingReports()[0].shownText(), "before");
 }

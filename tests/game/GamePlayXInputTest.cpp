@@ -310,18 +310,20 @@ TEST_F(GamePlay, ShowsTheSceneAndSpritesAndPlaysTheDrumsAndTheMusic) {
         EXPECT_GT(capture.rms(from, from + CAPTURE_RATE / 4), 0.02) << "quarter " << quarter;
     }
 
+    // The pause silences the source at once: within the key's way to the game, a frame and the
+    // mixer's period, far less than the second and more that its queue holds.
     const long beforePause = Capture::read(wave).frames();
     zt_game_test::holdKey("space");
-    bool silent = false;
+    const long silentFrom = beforePause + CAPTURE_RATE * 3 / 10;
+    const long silentTo = beforePause + CAPTURE_RATE;
     const auto pauseBy = Clock::now() + std::chrono::seconds(5);
-    while (!silent && Clock::now() < pauseBy) {
+    do {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         capture = Capture::read(wave);
-        const long end = capture.frames();
-        silent = end > beforePause + CAPTURE_RATE / 2 &&
-                 capture.rms(end - CAPTURE_RATE / 2, end) < 0.002;
-    }
-    EXPECT_TRUE(silent) << "the music went on after the second Space";
+    } while (capture.frames() < silentTo && Clock::now() < pauseBy);
+    ASSERT_GE(capture.frames(), silentTo);
+    EXPECT_LT(capture.rms(silentFrom, silentTo), 0.002)
+        << "the music went on after the second Space";
 
     EXPECT_EQ(quit(id), 0);
 }

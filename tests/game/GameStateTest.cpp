@@ -202,6 +202,25 @@ TEST_F(GameSoundsTest, SpaceStartsPausesAndResumesTheMusic) {
     EXPECT_FALSE(game.chime.isPrepared());
 }
 
+TEST_F(GameSoundsTest, PausedMusicHoldsItsPlaceAndResumesFromIt) {
+    writeAssets(1.0, 0.05, 4.0);
+    setUp();
+    frame(" ");
+    ASSERT_TRUE(framesWhile(0.3, [&] { return game.bgmPlaying == 1; }));
+    frame();
+    frame(" ");
+    ASSERT_EQ(game.bgmPlaying, 0);
+    // The flag alone is not the pause: a source left playing would run on through its queue.
+    const double pausedAt = game.bgm.tell();
+    ASSERT_GT(pausedAt, 0.1);
+    EXPECT_TRUE(framesWhile(0.3, [&] { return game.bgm.tell() == pausedAt; }))
+        << "the music moved on from " << pausedAt << " s to " << game.bgm.tell() << " s";
+    frame(" ");
+    ASSERT_EQ(game.bgmPlaying, 1);
+    EXPECT_GE(game.bgm.tell(), pausedAt);
+    EXPECT_LT(game.bgm.tell(), pausedAt + 0.1);
+}
+
 TEST_F(GameSoundsTest, TheMusicStartsOverWhenItEnds) {
     // A quarter of a second of music, queued whole by the first fill.
     writeAssets(1.0, 0.05, 0.25);

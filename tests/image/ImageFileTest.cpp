@@ -46,6 +46,7 @@ protected:
         clearReports();
         setReportMode(REPORT_OFF);
         zt_Image::setMaxTextureSide(ZT_IMAGE_MAX_STORAGE);
+        zt_Image::setDefaultMaxPixels(0);
     }
     std::string path(const std::string& name) const { return (folder / name).string(); }
     // Asserts that the one queued report is the image reader's with this code, then drops it.
@@ -56,7 +57,7 @@ protected:
         EXPECT_EQ(report.methodName, reader);
         EXPECT_EQ(report.code, code);
         const char* messages[] = {"", "Image Too Large Error.", "Texture Too Large Error.",
-                                  "Too Many Scans Error."};
+                                  "Too Many Scans Error.", "Unsupported Format Error."};
         EXPECT_EQ(report.message, messages[code]);
         clearReports();
     }
@@ -376,73 +377,10 @@ TEST_F(ImageFile, PngRelativePathWithBackslashesOpens) {
 
 namespace {
 
-void put16(Bytes& b, uint32_t v) {
-    b.push_back(static_cast<unsigned char>(v));
-    b.push_back(static_cast<unsigned char>(v >> 8));
-}
-void put32(Bytes& b, uint32_t v) {
-    put16(b, v & 0xFFFF);
-    put16(b, v >> 16);
-}
+using zt_fixture::BmpPicture;
 
-struct BmpPicture {
-    int width = 0;
-    int height = 0; // negative: rows top-down
-    int bits = 24;
-    uint32_t compression = 0;
-    uint32_t infoSize = 40;
-    std::vector<uint32_t> masks;   // written after a 40-byte header or inside a larger one
-    std::vector<uint32_t> palette; // 0x00RRGGBB
-    std::function<uint32_t(int x, int y)> raw; // y from the top: index, 0xRRGGBB or packed value
-};
-
-Bytes bmpFile(const BmpPicture& p) {
-    const int rows = p.height < 0 ? -p.height : p.height;
-    const uint32_t stride = (uint32_t(p.width) * p.bits + 31) / 32 * 4;
-    const uint32_t extraMasks = p.infoSize == 40 ? uint32_t(p.masks.size()) * 4 : 0;
-    const uint32_t offset = 14 + p.infoSize + extraMasks + uint32_t(p.palette.size()) * 4;
-    Bytes b = {'B', 'M'};
-    put32(b, offset + stride * rows);
-    put32(b, 0);
-    put32(b, offset);
-    put32(b, p.infoSize);
-    put32(b, uint32_t(p.width));
-    put32(b, uint32_t(p.height));
-    put16(b, 1);
-    put16(b, uint32_t(p.bits));
-    put32(b, p.compression);
-    put32(b, stride * rows);
-    put32(b, 2835);
-    put32(b, 2835);
-    put32(b, uint32_t(p.palette.size()));
-    put32(b, 0);
-    std::vector<uint32_t> headerMasks = p.masks;
-    if (p.infoSize > 40) {
-        headerMasks.resize((p.infoSize - 40) / 4, 0);
-        for (uint32_t m : headerMasks)
-            put32(b, m);
-    } else {
-        for (uint32_t m : p.masks)
-            put32(b, m);
-    }
-    for (uint32_t c : p.palette)
-        put32(b, c);
-    for (int fileRow = 0; fileRow < rows; ++fileRow) {
-        const int y = p.height > 0 ? rows - 1 - fileRow : fileRow;
-        Bytes row(stride, 0);
-        for (int x = 0; x < p.width; ++x) {
-            const uint32_t v = p.raw(x, y);
-            if (p.bits < 8) {
-                const int bit = x * p.bits;
-                row[bit / 8] |= static_cast<unsigned char>(v << (8 - p.bits - bit % 8));
-            } else {
-                for (int i = 0; i < p.bits / 8; ++i)
-                    row[x * (p.bits / 8) + i] = static_cast<unsigned char>(v >> (8 * i));
-            }
-        }
-        b.insert(b.end(), row.begin(), row.end());
-    }
-    return b;
+Bytes bmpFile(const BmpPicture& picture) {
+    return zt_fixture::encodeBmp(picture);
 }
 
 Rgba colourAt(int x, int y) {
@@ -613,7 +551,7 @@ Rgba gradient(int x, int y) {
 
 // fullChroma: colour sampled at every pixel, as photos from cameras often are (4:4:4).
 bool writeJpeg(const std::string& path, int width, int height, bool grey, bool progressive,
-               bool fullChroma = false) {
+               bool fullChroma = false, const Expected& pixel = gradient) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) return false;
     jpeg_compress_struct info;
@@ -634,7 +572,7 @@ bool writeJpeg(const std::string& path, int width, int height, bool grey, bool p
     while (info.next_scanline < info.image_height) {
         const int y = int(info.next_scanline);
         for (int x = 0; x < width; ++x) {
-            const Rgba c = gradient(x, y);
+            const Rgba c = pixel(x, y);
             if (grey) {
                 row[size_t(x)] = static_cast<unsigned char>(c.r);
             } else {
@@ -830,12 +768,12 @@ TEST_F(ImageFile, PicturesBeyondThePixelBudgetAreRefusedBeforeSizing) {
     Bytes hugeJpeg = readBytes(good);
     for (size_t i = 2; i + 9 < hugeJpeg.size(); ++i)
         if (hugeJpeg[i] == 0xFF && hugeJpeg[i + 1] == 0xC0) {
-            // 8192 x 8192 pixels: a file of 8 KiB may hold them, the budget does not.
-            hugeJpeg[i + 5] = hugeJpeg[i + 7] = 0x20;
+            // 16384 x 16384 pixels: a file of 32 KiB may hold them, the budget does not.
+            hugeJpeg[i + 5] = hugeJpeg[i + 7] = 0x40;
             hugeJpeg[i + 6] = hugeJpeg[i + 8] = 0x00;
             break;
         }
-    hugeJpeg.resize(hugeJpeg.size() + 8192, 0);
+    hugeJpeg.resize(hugeJpeg.size() + 32768, 0);
     writeBytes(path("huge.jpg"), hugeJpeg);
 
     // A 30000 x 30000 one-bit BMP whose rows are there, as a sparse file holds them.
@@ -882,16 +820,215 @@ TEST_F(ImageFile, PicturesBeyondThePixelBudgetAreRefusedBeforeSizing) {
     EXPECT_EQ(image.getWidth(), 100);
 
     // A bitmap of exactly the default budget, coded in many repeated blocks, reads whole.
-    ASSERT_TRUE(zt_image_test::writeBlackBitmapPng(path("budget.png"), 4096, 4096));
+    ASSERT_TRUE(zt_image_test::writeBlackBitmapPng(path("budget.png"), 8192, 8192));
     zt_Image full;
     ASSERT_TRUE(full.readPNG(path("budget.png")));
     EXPECT_EQ(full.getBufWidth() * full.getBufHeight(), ZT_IMAGE_DEFAULT_MAX_PIXELS);
-    for (int x : {0, 4095})
-        for (int y : {0, 4095}) {
+    for (int x : {0, 8191})
+        for (int y : {0, 8191}) {
             EXPECT_EQ(full.getR(x, y), 0);
             EXPECT_EQ(full.getA(x, y), 255);
         }
     EXPECT_TRUE(pendingReports().empty());
+}
+
+// A limit refuses only what the largest legitimate picture would not need: a photo of a
+// 24-megapixel camera is read whole with the default budget, as PNG and as JPEG.
+TEST_F(ImageFile, OrdinaryLargePhotosAreRead) {
+    const auto photo = [](int x, int y) {
+        return Rgba{(x / 16) % 256, (y / 16) % 256, (x + y) / 64 % 256, 255};
+    };
+    zt_fixture::PngPicture png;
+    png.width = 6000;
+    png.height = 4000;
+    png.colorType = zt_fixture::PNG_TYPE_RGB;
+    png.compressionLevel = 1;
+    for (int y = 0; y < png.height; ++y) {
+        zt_fixture::Bytes row(size_t(png.width) * 3);
+        for (int x = 0; x < png.width; ++x) {
+            const Rgba c = photo(x, y);
+            row[3 * size_t(x)] = uint8_t(c.r);
+            row[3 * size_t(x) + 1] = uint8_t(c.g);
+            row[3 * size_t(x) + 2] = uint8_t(c.b);
+        }
+        png.rows.push_back(std::move(row));
+    }
+    ASSERT_TRUE(zt_fixture::writePng(path("photo.png"), png));
+    png.rows.clear();
+    ASSERT_TRUE(writeJpeg(path("photo.jpg"), 6000, 4000, false, false, false, photo));
+
+    using Reader = bool (zt_Image::*)(const std::string&);
+    const struct {
+        const char* file;
+        Reader read;
+        std::function<Rgba(int, int)> want;
+        int tolerance;
+    } cases[] = {{"photo.png", &zt_Image::readPNG, photo, 0},
+                 {"photo.png", &zt_Image::readPicture, photo, 0},
+                 {"photo.jpg", &zt_Image::readJPG, photo, 8}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        zt_Image image;
+        ASSERT_TRUE((image.*c.read)(path(c.file)));
+        ASSERT_EQ(image.getWidth(), 6000);
+        ASSERT_EQ(image.getHeight(), 4000);
+        EXPECT_EQ(image.getBufWidth(), 8192);
+        EXPECT_EQ(image.getBufHeight(), 4096);
+        for (int x : {0, 2999, 5999})
+            for (int y : {0, 1999, 3999}) {
+                SCOPED_TRACE(testing::Message() << x << "," << y);
+                EXPECT_NEAR(image.getR(x, y), c.want(x, y).r, c.tolerance);
+                EXPECT_NEAR(image.getB(x, y), c.want(x, y).b, c.tolerance);
+                EXPECT_EQ(image.getA(x, y), 255);
+            }
+    }
+    EXPECT_TRUE(pendingReports().empty());
+}
+
+// The process-wide budget reaches every image that has not set its own, the texture's among
+// them; an image's own setting wins until it follows again.
+TEST_F(ImageFile, ProcessWideBudgetReachesImagesWithoutTheirOwn) {
+    ASSERT_TRUE(zt_image_test::writeBlackBitmapPng(path("wide.png"), 200, 100)); // 256 x 128
+    zt_Image::setDefaultMaxPixels(128 * 128);
+    EXPECT_EQ(zt_Image::getDefaultMaxPixels(), 128 * 128);
+    zt_Image image;
+    EXPECT_FALSE(image.readPNG(path("wide.png")));
+    expectReaderReport("readPNG", 1);
+    image.setMaxPixels(256 * 128);
+    EXPECT_TRUE(image.readPNG(path("wide.png")));
+    image.setMaxPixels(-5);
+    EXPECT_EQ(image.getMaxPixels(), 128 * 128);
+    zt_Image::setDefaultMaxPixels(0);
+    EXPECT_EQ(zt_Image::getDefaultMaxPixels(), ZT_IMAGE_DEFAULT_MAX_PIXELS);
+    EXPECT_EQ(image.getMaxPixels(), ZT_IMAGE_DEFAULT_MAX_PIXELS);
+}
+
+namespace {
+
+// A CMYK picture of flat patches, four across and two down, each 16 x 16 pixels; `stored` is
+// what the file holds for ink c of patch (px, py): as Adobe writes it (255 for no ink), or
+// plainly.
+int ink(int px, int py, int c) {
+    const int inks[8][4] = {{0, 0, 0, 0},       {255, 0, 0, 0},    {0, 255, 0, 0},
+                            {0, 0, 255, 0},     {0, 0, 0, 255},    {100, 50, 0, 30},
+                            {30, 200, 120, 60}, {255, 255, 0, 128}};
+    return inks[py * 4 + px][c];
+}
+
+Rgba lightOf(int px, int py) {
+    const auto light = [&](int c) { return (255 - ink(px, py, c)) * (255 - ink(px, py, 3)) / 255; };
+    return Rgba{light(0), light(1), light(2), 255};
+}
+
+bool writeInkJpeg(const std::string& path, bool ycck, bool adobe) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return false;
+    jpeg_compress_struct info;
+    jpeg_error_mgr error;
+    info.err = jpeg_std_error(&error);
+    jpeg_create_compress(&info);
+    jpeg_stdio_dest(&info, file);
+    info.image_width = 64;
+    info.image_height = 32;
+    info.input_components = 4;
+    info.in_color_space = JCS_CMYK;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 98, TRUE);
+    jpeg_set_colorspace(&info, ycck ? JCS_YCCK : JCS_CMYK);
+    // libjpeg writes Adobe's segment with every CMYK and YCCK file; a plain CMYK file has none.
+    info.write_Adobe_marker = adobe;
+    jpeg_start_compress(&info, TRUE);
+    Bytes row(64 * 4);
+    while (info.next_scanline < info.image_height) {
+        const int y = int(info.next_scanline);
+        for (int x = 0; x < 64; ++x)
+            for (int c = 0; c < 4; ++c) {
+                const int value = ink(x / 16, y / 16, c);
+                row[size_t(x) * 4 + c] = static_cast<unsigned char>(adobe ? 255 - value : value);
+            }
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    return std::fclose(file) == 0;
+}
+
+} // namespace
+
+TEST_F(ImageFile, JpegInkPicturesAreReadAsTheLightTheyLeave) {
+    const struct {
+        const char* name;
+        bool ycck, adobe;
+    } cases[] = {{"cmyk", false, false}, {"adobe cmyk", false, true}, {"adobe ycck", true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(writeInkJpeg(path("inks.jpg"), c.ycck, c.adobe));
+        for (bool picture : {false, true}) {
+            zt_Image image;
+            ASSERT_TRUE(picture ? image.readPicture(path("inks.jpg"))
+                                : image.readJPG(path("inks.jpg")));
+            ASSERT_EQ(image.getWidth(), 64);
+            ASSERT_EQ(image.getHeight(), 32);
+            // The middle of each patch: YCCK samples its colour at half the resolution.
+            for (int y = 4; y < 32; y += 16)
+                for (int x = 4; x < 64; x += 16) {
+                    SCOPED_TRACE(testing::Message() << x << "," << y);
+                    const Rgba want = lightOf(x / 16, y / 16);
+                    for (int d = 0; d < 8; ++d) {
+                        EXPECT_NEAR(image.getR(x + d, y + d), want.r, 6);
+                        EXPECT_NEAR(image.getG(x + d, y + d), want.g, 6);
+                        EXPECT_NEAR(image.getB(x + d, y + d), want.b, 6);
+                        EXPECT_EQ(image.getA(x + d, y + d), 255);
+                    }
+                }
+        }
+    }
+    EXPECT_TRUE(pendingReports().empty());
+}
+
+TEST_F(ImageFile, JpegCodingsLibjpegCannotDecodeHereAreReported) {
+    // Arithmetic coding: no file size vouches for its pixels.
+    std::FILE* file = std::fopen(path("arithmetic.jpg").c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    jpeg_compress_struct info;
+    jpeg_error_mgr error;
+    info.err = jpeg_std_error(&error);
+    jpeg_create_compress(&info);
+    jpeg_stdio_dest(&info, file);
+    info.image_width = 16;
+    info.image_height = 16;
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    info.arith_code = TRUE;
+    jpeg_start_compress(&info, TRUE);
+    Bytes row(16 * 3, 90);
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    ASSERT_EQ(std::fclose(file), 0);
+
+    // Twelve-bit samples, as medical and some camera files have.
+    ASSERT_TRUE(writeJpeg(path("good.jpg"), 16, 16, false, false));
+    Bytes twelve = readBytes(path("good.jpg"));
+    for (size_t i = 2; i + 4 < twelve.size(); ++i)
+        if (twelve[i] == 0xFF && twelve[i + 1] == 0xC0) {
+            twelve[i + 4] = 12;
+            break;
+        }
+    writeBytes(path("twelve.jpg"), twelve);
+
+    for (const char* name : {"arithmetic.jpg", "twelve.jpg"}) {
+        SCOPED_TRACE(name);
+        zt_Image image = loadedMarker(path("marker.png"));
+        EXPECT_FALSE(image.readJPG(path(name)));
+        expectMarker(image);
+        expectReaderReport("readJPG", 4);
+    }
 }
 
 // Beside the picture's storage the decoder may use as much again: a progressive file keeps

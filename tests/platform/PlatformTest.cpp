@@ -115,11 +115,14 @@ TEST(Platform, OpenRegularFileOpensFilesAndRefusesFoldersPipesAndDevicesWithoutB
     const std::string file = (folder / "bytes.bin").string();
     writeFile(file, "abc");
 
-    const zt_platform::FileHandle opened = zt_platform::openRegularFile(file);
-    ASSERT_NE(opened, nullptr);
-    char bytes[4] = {};
-    EXPECT_EQ(std::fread(bytes, 1, sizeof bytes, opened.get()), 3u);
-    EXPECT_STREQ(bytes, "abc");
+    {
+        // Closed before the folder goes: Windows does not remove a file that is still open.
+        const zt_platform::FileHandle opened = zt_platform::openRegularFile(file);
+        ASSERT_NE(opened, nullptr);
+        char bytes[4] = {};
+        EXPECT_EQ(std::fread(bytes, 1, sizeof bytes, opened.get()), 3u);
+        EXPECT_STREQ(bytes, "abc");
+    }
     EXPECT_TRUE(zt_platform::fileExists(file));
 #ifdef _WIN32
     // The long form of a drive path is still a file's path.

@@ -370,6 +370,27 @@ TEST_F(MovedSphere, SeveralMovesAndRepeatedMovesOfOneVertex) {
     expectNormalsOfFreshBuild(mesh);
 }
 
+TEST_F(MovedSphere, AVertexMovedAgainAfterAnUpdateIsUpdatedAgain) {
+    // Each update must forget the moves it took, or the next move of the same vertex goes
+    // unrecorded and its normals stay as the first update left them.
+    struct Update {
+        const char* name;
+        void (zt_IndexFaceSet::*call)();
+    };
+    for (const Update update : {Update{"face normals", &zt_IndexFaceSet::updateFaceNormals},
+                                Update{"vertex normals", &zt_IndexFaceSet::updateVertexNormals}}) {
+        SCOPED_TRACE(update.name);
+        ASSERT_TRUE(mesh.generateSphere(4, 10));
+        mesh.updateVertexNormals();
+        ASSERT_TRUE(mesh.setVertexPosition(20, {7, 9, 3}));
+        (mesh.*update.call)();
+        ASSERT_TRUE(mesh.setVertexPosition(20, {-2, 11, 6}));
+        (mesh.*update.call)();
+        mesh.updateVertexNormals();
+        expectNormalsOfFreshBuild(mesh);
+    }
+}
+
 TEST_F(MovedSphere, FlatUpdateBetweenMoveAndSmoothUpdate) {
     // The flat drawer takes the move first; the smooth one must still see stale vertex normals.
     ASSERT_TRUE(mesh.setVertexPosition(49, {12, 1, -1}));

@@ -82,8 +82,8 @@ Area xWindowArea(const std::string& id);
 Area drawingArea(const std::string& id);
 
 // Whether screenshots show what a GL widget inside a window draws. Under Wine on Xvfb they do
-// not: Wine renders a GL child window off the screen, and its copy onto the window never shows
-// there. The pixels the same drawing leaves are checked in the programs' own GL tests instead.
+// only while the Windows suite's mirror runs: Wine renders a GL child window off the screen, and
+// its own copy onto the window never shows there.
 bool screenShowsGlWidgets();
 
 // Grabs the window's drawing area from the screen into `path` (PNG) and reads it back; empty on

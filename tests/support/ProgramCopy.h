@@ -1,6 +1,6 @@
 #pragma once
 // Starts this test program again and waits for it: what support/FreshProcess needs of the
-// system; support/posix and support/win32 each have theirs.
+// system; support/posix and support/win32 each have their way of running a program.
 
 #include <string>
 #include <vector>
@@ -21,5 +21,9 @@ struct ProgramCopyRun {
 // Runs this program with `arguments`, with the environment variable `name` set to `value` in it.
 ProgramCopyRun runProgramCopy(const std::vector<std::string>& arguments, const std::string& name,
                               const std::string& value);
+
+// Runs `program` so, and waits for it: each system's own part of runProgramCopy.
+ProgramCopyRun runProgram(const std::string& program, const std::vector<std::string>& arguments,
+                          const std::string& name, const std::string& value);
 
 } // namespace zt_test

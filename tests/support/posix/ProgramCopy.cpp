@@ -9,25 +9,9 @@
 
 namespace zt_test {
 
-namespace {
-
-std::string programPath() {
-    std::string path(4096, '\0');
-    const ssize_t length = readlink("/proc/self/exe", &path[0], path.size() - 1);
-    path.resize(length > 0 ? std::size_t(length) : 0);
-    return path;
-}
-
-} // namespace
-
-ProgramCopyRun runProgramCopy(const std::vector<std::string>& arguments, const std::string& name,
-                              const std::string& value) {
+ProgramCopyRun runProgram(const std::string& program, const std::vector<std::string>& arguments,
+                          const std::string& name, const std::string& value) {
     ProgramCopyRun run;
-    const std::string program = programPath();
-    if (program.empty()) {
-        run.failure = "cannot find this program's file";
-        return run;
-    }
     int output[2];
     if (pipe(output) != 0) {
         run.failure = "pipe: " + std::to_string(errno);

@@ -25,10 +25,12 @@ std::optional<std::string> variable(const std::string& name) {
 } // namespace
 
 bool screenShowsGlWidgets() {
-    // Wine's own ntdll tells its version; Windows' has no such export.
+    // Wine's own ntdll tells its version; Windows' has no such export. Under Wine the GL widget
+    // of a window reaches the screen only through the Windows suite's mirror, which says so.
     static const bool wine =
         GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr;
-    return !wine;
+    static const bool mirrored = variable("ZT_WINE_GL_MIRROR").value_or("") == "1";
+    return !wine || mirrored;
 }
 
 Area drawingArea(const std::string& id) {

@@ -11,13 +11,6 @@ namespace zt_test {
 
 namespace {
 
-std::string programPath() {
-    std::string path(MAX_PATH * 4, '\0');
-    const DWORD length = GetModuleFileNameA(nullptr, &path[0], DWORD(path.size()));
-    path.resize(length < path.size() ? length : 0);
-    return path;
-}
-
 // One argument quoted as the C runtime splits a command line.
 std::string quoted(const std::string& argument) {
     std::string result = "\"";
@@ -41,14 +34,9 @@ std::string errorText(const char* what) {
 
 } // namespace
 
-ProgramCopyRun runProgramCopy(const std::vector<std::string>& arguments, const std::string& name,
-                              const std::string& value) {
+ProgramCopyRun runProgram(const std::string& program, const std::vector<std::string>& arguments,
+                          const std::string& name, const std::string& value) {
     ProgramCopyRun run;
-    const std::string program = programPath();
-    if (program.empty()) {
-        run.failure = "cannot find this program's file";
-        return run;
-    }
     SECURITY_ATTRIBUTES inherit{};
     inherit.nLength = sizeof inherit;
     inherit.bInheritHandle = TRUE;

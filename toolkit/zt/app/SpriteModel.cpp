@@ -36,6 +36,12 @@ bool ztut_SpriteModel::loadImage(const std::string& path) {
     return true;
 }
 
+bool ztut_SpriteModel::loadPicture(const std::string& path) {
+    if (!texture.loadPictureFile(path)) return false;
+    setDisplaySize(-1.0, -1.0);
+    return true;
+}
+
 bool ztut_SpriteModel::setDisplaySize(double width, double height) {
     const zt_Image* image = texture.getImage();
     if ((width < 0.0 || height < 0.0) && !image) return false;

@@ -25,7 +25,11 @@ public:
     ~ztut_SpriteModel() override;
 
     // Reads a PNG file (backslashes allowed) and sizes the rectangle to it; false on failure.
+    // The picture's pixel budget and reader are those of the texture's own image
+    // (getTexture().getOwnImage()), which follow the process-wide ones until set.
     bool loadImage(const std::string& path);
+    // As loadImage, for a PNG, BMP or JPEG of any common variant (zt_Image::readPicture).
+    bool loadPicture(const std::string& path);
     // Rectangle size in pixels; a negative extent takes the bound image's. False when an extent
     // is negative with no image bound.
     bool setDisplaySize(double width, double height);

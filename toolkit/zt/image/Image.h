@@ -21,18 +21,35 @@ struct zt_ImageArea {
 constexpr int ZT_IMAGE_MAX_STORAGE = 131072;
 // The smallest storage side.
 constexpr int ZT_IMAGE_MIN_STORAGE = 64;
-// The pixel budget a new image gives its file readers: storage of at most 4096 x 4096 pixels,
-// 64 MiB. A reader's own working memory (PNG rows, JPEG coefficients) is held to as much
-// again, so a picture at the budget takes about 128 MiB while it loads, and reads in a few
-// hundred milliseconds; 4096 x 4096 is also a texture that GL hardware of the OpenGL 1.x
-// years already held.
-constexpr long long ZT_IMAGE_DEFAULT_MAX_PIXELS = 4096LL * 4096;
+// Every picture budget follows one rule: a limit refuses only what the largest legitimate file
+// of its kind would not need, and a hostile file may cost as much time and memory as that
+// largest legitimate file, no more. The largest legitimate picture is taken as 8192 x 8192
+// pixels (a 45-megapixel camera's photo fits; GL of today holds textures of 16384 and more):
+// the storage pixels (bufWidth x bufHeight) an image lets its file readers size it to, until
+// zt_Image::setDefaultMaxPixels or the image's own setMaxPixels says otherwise. Its storage
+// takes 256 MiB; a reader's own working memory is held to as much again (the PNG and BMP
+// readers decode into the storage and need almost none, a progressive JPEG keeps its
+// coefficients), and the picture reads in about a second (bench_ImageBench).
+constexpr long long ZT_IMAGE_DEFAULT_MAX_PIXELS = 8192LL * 8192;
 // A progressive JPEG coded in more scans than this is refused: each scan walks every block of
 // its components again, so a few bytes a scan can cost seconds. At the default pixel budget a
-// scan of the luminance takes about 16 ms (bench_ImageBench), so that a file of 32 scans is
-// read or refused within a second; libjpeg's own progression uses 10 scans, and optimising
+// scan of the luminance of a 4096 x 4096 picture takes about 16 ms (bench_ImageBench), so that
+// a file of 32 scans at the budget is read or refused within about two seconds, as long as the
+// largest plain progressive file takes; libjpeg's own progression uses 10 scans, and optimising
 // encoders stay below 32.
 constexpr int ZT_IMAGE_MAX_JPEG_SCANS = 32;
+
+// Which variants readPNG and readBMP take; readJPG and readPicture read the same either way.
+enum zt_ImageReader : int {
+    // An image that has not chosen follows the process-wide choice (zt_Image::setDefaultReader).
+    IMAGE_READER_DEFAULT = -1,
+    // The classic readers: readPNG takes 8-bit RGB, RGBA, grey and palette PNGs and 1-bit
+    // grey, readBMP uncompressed Windows bitmaps. The process starts with these.
+    IMAGE_READER_BASIC = 0,
+    // Every common variant: PNG of each colour type and depth with its transparency as alpha,
+    // BMP also run-length coded and with the OS/2 headers; the image is unchanged on failure.
+    IMAGE_READER_FULL = 1,
+};
 
 class zt_Image : public zt_BaseObject {
 public:
@@ -124,27 +141,56 @@ public:
 
     // ---- files (paths may use backslashes; true on success) --------------------------
     // Only regular files are read: a file that cannot be opened so (missing, a folder, a named
-    // pipe, a device) fails at once with code 4, "File Open Error.". A picture whose
+    // pipe, a device) fails at once with code 5, "File Open Error.". A picture whose
     // storage would exceed this image's pixel budget (code 1, "Image Too Large Error.") or the
     // texture side limit (code 2, "Texture Too Large Error.") is refused before anything is
     // allocated. Each is reported with class "zt_Image" and the reader's name, naming the file
     // (zt_Report::file), and leaves the image unchanged.
 
-    // Storage pixels (bufWidth x bufHeight) the readers may size this image to,
-    // ZT_IMAGE_DEFAULT_MAX_PIXELS to begin with; newImage itself takes any size the storage
-    // rule allows.
-    void setMaxPixels(long long storagePixels) { maxPixels = storagePixels; }
-    long long getMaxPixels() const { return maxPixels; }
+    // The pixel budget of images that have not set their own (ZT_IMAGE_DEFAULT_MAX_PIXELS to
+    // begin with), process-wide: the one setting that reaches the images that textures and
+    // sprites read into on a user's behalf. A value below 1 restores the default.
+    static void setDefaultMaxPixels(long long storagePixels);
+    static long long getDefaultMaxPixels();
+    // Storage pixels (bufWidth x bufHeight) the readers may size this image to; a negative value
+    // follows the process-wide budget again, which an image does until it sets its own.
+    // newImage itself takes any size the storage rule allows.
+    void setMaxPixels(long long storagePixels) {
+        maxPixels = storagePixels < 0 ? -1 : storagePixels;
+    }
+    long long getMaxPixels() const;
+
+    // The reader (zt_ImageReader) of images that have not chosen their own, process-wide;
+    // IMAGE_READER_BASIC to begin with. Any value but IMAGE_READER_FULL restores the basic one.
+    static void setDefaultReader(int reader);
+    static int getDefaultReader();
+    // This image's reader; IMAGE_READER_DEFAULT follows the process-wide one again, which an
+    // image does until it chooses. getReader answers the reader in force.
+    void setReader(int reader);
+    int getReader() const;
+
     // 8-bit RGB, RGBA, grey and palette PNGs and 1-bit grey; 16-bit data is refused with the
-    // image unchanged, other formats leave a zeroed image of the PNG's size.
+    // image unchanged, other formats leave a zeroed image of the PNG's size. With
+    // IMAGE_READER_FULL as readPicture reads a PNG.
     bool readPNG(const std::string& filename);
     // Uncompressed 1, 4, 8, 16, 24 and 32-bit BMPs (16 and 32 bits also with bit fields);
-    // the image is unchanged on failure.
+    // the image is unchanged on failure. With IMAGE_READER_FULL as readPicture reads a BMP.
     bool readBMP(const std::string& filename);
-    // Baseline and progressive JPEGs decoded to RGB with A = 255; unchanged on failure. A file
-    // that ends early is refused, one that lacks only its end marker is read. More than
-    // ZT_IMAGE_MAX_JPEG_SCANS scans are refused (code 3, "Too Many Scans Error.").
+    // Baseline and progressive JPEGs decoded to RGB with A = 255, CMYK and YCCK ones converted
+    // (inverted, as Adobe writes them, when the file has Adobe's marker); unchanged on failure.
+    // A file that ends early is refused, one that lacks only its end marker is read. More than
+    // ZT_IMAGE_MAX_JPEG_SCANS scans are refused (code 3, "Too Many Scans Error."); arithmetic
+    // coding, a precision other than 8 bits and colour spaces libjpeg cannot convert are
+    // refused with code 4, "Unsupported Format Error.".
     bool readJPG(const std::string& filename);
+    // A PNG, BMP or JPEG file, told apart by its first bytes, with every common variant: PNG of
+    // each colour type and depth (16-bit samples rounded to 8 bits, grey made RGB, a tRNS
+    // chunk's transparency as alpha), BMP with Windows and OS/2 headers, uncompressed, with
+    // bit fields or run-length coded (pixels the runs skip stay transparent black), JPEG as
+    // readJPG. The image is unchanged on failure; a BMP coding this reader does not know
+    // (Huffman, 24-bit runs, embedded JPEG or PNG) is reported with code 4, "Unsupported
+    // Format Error.".
+    bool readPicture(const std::string& filename);
 
 private:
     struct FreeDeleter {
@@ -158,9 +204,6 @@ private:
     void markWhole();
     // Releases this image's texture and pixels and takes over decoded's storage.
     void adopt(zt_Image& decoded);
-    // Whether a reader may size this image to width x height; reports by the reader's name
-    // when not.
-    bool fitsBudget(long long width, long long height, const char* reader) const;
 
     int width = 0;
     int height = 0;
@@ -170,5 +213,6 @@ private:
     unsigned int texName = 0;
     bool updateFlag = true;
     zt_ImageArea updateArea;
-    long long maxPixels = ZT_IMAGE_DEFAULT_MAX_PIXELS;
+    long long maxPixels = -1;
+    int reader = IMAGE_READER_DEFAULT;
 };

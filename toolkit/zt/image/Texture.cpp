@@ -60,6 +60,11 @@ bool zt_Texture::loadJPEGFile(const std::string& path) {
     return ownImage.readJPG(path);
 }
 
+bool zt_Texture::loadPictureFile(const std::string& path) {
+    boundImage = &ownImage;
+    return ownImage.readPicture(path);
+}
+
 unsigned char* zt_Texture::getBufPointer() const {
     return boundImage ? boundImage->getBufPointer() : nullptr;
 }

@@ -60,6 +60,12 @@ public:
     bool loadBMPFile(const std::string& path);
     bool loadPNGFile(const std::string& path);
     bool loadJPEGFile(const std::string& path);
+    // A PNG, BMP or JPEG of any common variant, by zt_Image::readPicture.
+    bool loadPictureFile(const std::string& path);
+    // The image the file readers load into: its pixel budget and reader choice are this
+    // texture's (zt_Image::setMaxPixels, setReader).
+    zt_Image& getOwnImage() { return ownImage; }
+    const zt_Image& getOwnImage() const { return ownImage; }
 
     // ---- the bound image (null, 0 or nothing while none is bound) -----------------------
     unsigned char* getBufPointer() const;
