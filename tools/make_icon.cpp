@@ -21,7 +21,9 @@ struct Color {
 Color mix(const Color& below, const Color& above) {
     const double a = above.a + below.a * (1 - above.a);
     if (a <= 0) return {};
-    const auto channel = [&](double b, double t) { return (t * above.a + b * below.a * (1 - above.a)) / a; };
+    const auto channel = [&](double b, double t) {
+        return (t * above.a + b * below.a * (1 - above.a)) / a;
+    };
     return {channel(below.r, above.r), channel(below.g, above.g), channel(below.b, above.b), a};
 }
 
@@ -70,14 +72,16 @@ bool writeIcon(const std::filesystem::path& path, int size) {
         double r = 0, g = 0, b = 0, a = 0;
         for (int j = 0; j < SAMPLES; ++j)
             for (int i = 0; i < SAMPLES; ++i) {
-                const Color c = iconAt((x + (i + 0.5) / SAMPLES) / size,
-                                       (y + (j + 0.5) / SAMPLES) / size);
+                const Color c =
+                    iconAt((x + (i + 0.5) / SAMPLES) / size, (y + (j + 0.5) / SAMPLES) / size);
                 r += c.r * c.a;
                 g += c.g * c.a;
                 b += c.b * c.a;
                 a += c.a;
             }
-        const auto byte = [](double v) { return uint8_t(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
+        const auto byte = [](double v) {
+            return uint8_t(std::lround(std::clamp(v, 0.0, 1.0) * 255));
+        };
         if (a <= 0) return zt_fixture::Rgba{0, 0, 0, 0};
         return zt_fixture::Rgba{byte(r / a), byte(g / a), byte(b / a),
                                 byte(a / (SAMPLES * SAMPLES))};

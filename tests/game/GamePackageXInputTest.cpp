@@ -19,7 +19,8 @@ namespace {
 std::filesystem::path gamePackage() {
     for (const auto& entry : std::filesystem::directory_iterator(ZT_PACKAGE_DIR)) {
         const std::string name = entry.path().filename().string();
-        if (name.rfind("ztgame_", 0) == 0 && entry.path().extension() == ".deb") return entry.path();
+        if (name.rfind("ztgame_", 0) == 0 && entry.path().extension() == ".deb")
+            return entry.path();
     }
     return {};
 }
