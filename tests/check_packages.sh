@@ -4,8 +4,8 @@
 #   check_packages.sh check BUILD
 # The check: lintian finds no error in either .deb, the desktop entry validates, the game's
 # dependencies came from its shared libraries, the developers' package holds the headers, the
-# library, the CMake package, the pkg-config file and the API reference, and the .tar.gz holds
-# both; it prints each package's size.
+# library, the CMake package, the pkg-config file and the API reference and a program builds
+# against it unpacked, and the .tar.gz holds both; it prints each package's size.
 set -euo pipefail
 usage="usage: check_packages.sh make BUILD CPACK | check BUILD"
 action=${1:?$usage}
@@ -54,6 +54,19 @@ for file in ./usr/include/zt/app/GameWindow.h ./usr/lib/libzt.a ./usr/lib/cmake/
     ./usr/lib/pkgconfig/zt.pc ./usr/share/doc/libzt-dev/html/index.html ./usr/share/doc/libzt-dev/copyright; do
     grep -q " $file\$" "$work/dev.txt" || fail "the developers' package lacks ${file#./}"
 done
+
+# A program outside the tree builds and runs against the developers' package alone, unpacked.
+dpkg-deb -x "${dev[0]}" "$work/dev"
+consumer=$(cd "$(dirname "${BASH_SOURCE[0]}")/../examples/consumer" && pwd)
+if cmake -S "$consumer" -B "$work/consumer" -DCMAKE_PREFIX_PATH="$work/dev/usr" \
+    -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF >"$work/consumer.log" 2>&1 &&
+    cmake --build "$work/consumer" >>"$work/consumer.log" 2>&1; then
+    output=$("$work/consumer/zt_consumer" 2>&1) || true
+    [[ "$output" == *"Installed Package Works."* ]] || fail "the consumer built on the package printed: $output"
+else
+    cat "$work/consumer.log" >&2
+    fail "a program did not build against the developers' package"
+fi
 
 tar -tzf "${archive[0]}" >"$work/archive.txt"
 for file in games/ztgame include/zt/base/ErrorService.h share/games/ztgame/grp/hit.png; do
