@@ -62,6 +62,8 @@ void reportMessage(const char* message);
 // printf-style, cut to at most 1023 characters.
 void reportFormatted(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// The mode, a zt_ReportMode: REPORT_OFF (0) until the program picks another. Switching to a
+// showing mode shows none of the reports dropped before.
 void setReportMode(int mode);
 int reportMode();
 // Closes the current log file, if any, and opens path for appending; false when it cannot.
