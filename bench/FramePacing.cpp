@@ -34,18 +34,19 @@ uint64_t dueNanoseconds(uint32_t due, uint64_t nowNs) {
 }
 
 // The system clock, remembering where the timer last slept to: its frame's due time plus one.
-class WatchedClock : public ztut_FrameClock {
+class WatchedClock : public zt_platform::Clock {
 public:
-    uint32_t now() override { return zt_platform::clockMilliseconds(); }
+    uint32_t milliseconds() override { return system.milliseconds(); }
     void sleepUntil(uint32_t millisecond) override {
         lastTarget = millisecond;
         slept = true;
         ++sleeps;
-        zt_platform::sleepUntilMillisecond(millisecond);
+        system.sleepUntil(millisecond);
     }
-    void beginPeriod() override { zt_platform::beginTimerPeriod(); }
-    void endPeriod() override { zt_platform::endTimerPeriod(); }
+    void beginTimerPeriod() override { system.beginTimerPeriod(); }
+    void endTimerPeriod() override { system.endTimerPeriod(); }
 
+    zt_platform::Clock& system = zt_platform::systemClock();
     uint32_t lastTarget = 0;
     bool slept = false;
     unsigned sleeps = 0;

@@ -25,8 +25,7 @@ int main() {
     ztut_GameWindow window;
     window.setSize(800, 600);
     window.setBackgroundColor(0.3, 0.6, 0.8);
-    // The x, y and z axes and the grid in the XZ plane.
-    window.showGuides(15);
+    window.showGuides(GUIDE_X_AXIS | GUIDE_Y_AXIS | GUIDE_Z_AXIS | GUIDE_XZ_GRID);
     window.setMouseCameraControl(true);
     if (!window.open()) return refuseToStart(window.openFailure());
 

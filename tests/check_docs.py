@@ -5,7 +5,7 @@
   class of the folder's headers is listed there;
 - the classes a user creates list the calls they inherit among their own members;
 - no summary line is cut short (Doxygen ends one at ".. " as at ". ");
-- the main page links every guide in docs/guides, and each guide shows the code of a program in
+- the main page links every guide in docs/guides, and each guide quotes or names a program of
   examples/, which the build compiles.
   check_docs.py SOURCE_DIR HTML_DIR
 """
@@ -79,17 +79,18 @@ mainpage = (source / "docs/mainpage.md").read_text()
 examples = source / "examples"
 for guide in sorted((source / "docs/guides").glob("*.md")):
     content = guide.read_text()
+    # By the label on its title, or by its file name (a link Doxygen checks as it builds).
     label = re.search(r"^#\s.*\{#([\w-]+)\}", content, re.M)
-    if not label:
-        failures.append(f"{guide.name} has no label on its title")
-        continue
-    if f"@ref {label.group(1)}" not in mainpage:
-        failures.append(f"the main page does not link {guide.name} (@ref {label.group(1)})")
-    page(f"{label.group(1)}.html")
+    if label and f"@ref {label.group(1)}" in mainpage:
+        page(f"{label.group(1)}.html")
+    elif f"](guides/{guide.name})" not in mainpage:
+        failures.append(f"the main page does not link {guide.name}")
+    # Quoted with @include or @snippet, or named by its file.
     included = re.findall(r"^@(?:include|snippet)\s+(\S+)", content, re.M)
-    if not included:
+    named = re.findall(r"`examples/([a-z0-9_/]+\.cpp)`", content)
+    if not included and not named:
         failures.append(f"{guide.name} shows no example's code")
-    for name in included:
+    for name in included + named:
         if not (examples / name).is_file():
             failures.append(f"{guide.name} includes {name}, which is not in examples/")
 

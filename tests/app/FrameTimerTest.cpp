@@ -9,14 +9,14 @@ namespace {
 
 // A clock that moves only when the test moves it or when the timer sleeps; each sleep wakes
 // exactly at its deadline unless the test asks for early wake-ups.
-class ScriptedClock : public ztut_FrameClock {
+class ScriptedClock : public zt_platform::Clock {
 public:
     uint32_t time = 0;
     std::vector<uint32_t> sleeps;
     int earlyWakeups = 0;
     int periods = 0;
 
-    uint32_t now() override { return time; }
+    uint32_t milliseconds() override { return time; }
     void sleepUntil(uint32_t millisecond) override {
         sleeps.push_back(millisecond);
         if (int32_t(millisecond - time) <= 0) return;
@@ -27,8 +27,8 @@ public:
             time = millisecond;
         }
     }
-    void beginPeriod() override { ++periods; }
-    void endPeriod() override { --periods; }
+    void beginTimerPeriod() override { ++periods; }
+    void endTimerPeriod() override { --periods; }
 };
 
 // One wait() and what it did: whether it drew and where it slept to (0 for no sleep).
@@ -187,6 +187,38 @@ TEST(FrameTimer, FrameRateChangesTheInterval) {
     timer.wait();
     EXPECT_EQ(step(timer, clock).sleeps, Sleeps{81});
     EXPECT_EQ(step(timer, clock).sleeps, Sleeps{121});
+}
+
+TEST(FrameTimer, ANewRateWhilePacingStartsTheScheduleFromNow) {
+    // 50 frames at 60 per second end at 834; kept, the old count would put the next frame at
+    // 30 per second 1700 ms after the anchor, and at 120 per second skip every drawing for a while.
+    const struct {
+        unsigned rate;
+        uint32_t sleepsTo;
+    } cases[] = {{30, 834 + 33 + 1}, {120, 834 + 8 + 1}, {60, 849 + 1}};
+    for (const auto& c : cases) {
+        ScriptedClock clock;
+        ztut_FrameTimer timer(60, true, clock);
+        for (int frame = 0; frame < 50; ++frame)
+            timer.wait();
+        ASSERT_EQ(clock.time, 834u);
+        timer.setFrameRate(c.rate);
+        const Step next = step(timer, clock);
+        EXPECT_TRUE(next.drawn) << c.rate;
+        EXPECT_EQ(next.sleeps, Sleeps{c.sleepsTo}) << c.rate;
+    }
+}
+
+TEST(FrameTimer, RestartedScheduleDuesTheNextFrameOneIntervalAfterNow) {
+    ScriptedClock clock;
+    ztut_FrameTimer timer(60, true, clock);
+    timer.wait();
+    clock.time = 500; // the loop stopped pacing for a while
+    timer.restartSchedule();
+    clock.time = 505;
+    const Step next = step(timer, clock);
+    EXPECT_TRUE(next.drawn);
+    EXPECT_EQ(next.sleeps, Sleeps{517});
 }
 
 TEST(FrameTimer, SkipModeCanBeSwitchedOff) {

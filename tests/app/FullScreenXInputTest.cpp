@@ -277,6 +277,33 @@ TEST_F(FullScreenInput, FocusGoingToAnotherProgramEndsFullScreen) {
     expectWindowMode();
 }
 
+TEST_F(FullScreenInput, AResizedWindowGoesToFullScreenAtItsNewSizeAndBackToIt) {
+    game.setResizable(true);
+    openAt(640, 480);
+    zt_input_test::resizeFromOutside(game.window(), 700, 500);
+    ASSERT_TRUE(
+        updateUntil(game, [&] { return game.viewWidth() == 700 && game.viewHeight() == 500; }));
+    home = {game.window().x(), game.window().y(), 700, 500};
+    run("xdotool keydown Alt_L");
+    pressEnter(true);
+    // The screen-sized window does not pull the widget along: it keeps the player's size,
+    // centred, over further frames too.
+    for (int frame = 0; frame < 3; ++frame)
+        game.update();
+    const zt_Window& widget = game.widget();
+    EXPECT_EQ(widget.x(), (1024 - 700) / 2);
+    EXPECT_EQ(widget.y(), (768 - 500) / 2);
+    EXPECT_EQ(widget.w(), 700);
+    EXPECT_EQ(widget.h(), 500);
+    EXPECT_EQ(game.viewWidth(), 700);
+    EXPECT_EQ(game.viewHeight(), 500);
+    pressEnter(false);
+    run("xdotool keyup Alt_L");
+    expectWindowMode();
+    EXPECT_EQ(game.viewWidth(), 700);
+    EXPECT_EQ(game.viewHeight(), 500);
+}
+
 TEST_F(FullScreenInput, AWidgetLargerThanTheScreenShowsTheFailureBoxAndKeepsTheWindow) {
     openAt(1100, 800);
     bool shown = false;

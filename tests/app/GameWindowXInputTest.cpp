@@ -16,14 +16,14 @@ namespace {
 
 // A clock on which every reading comes 100 ms after the one before: from the second frame on,
 // each frame finds the next one already due, and its drawing is skipped.
-class RacingClock : public ztut_FrameClock {
+class RacingClock : public zt_platform::Clock {
 public:
-    uint32_t now() override { return time += 100; }
+    uint32_t milliseconds() override { return time += 100; }
     void sleepUntil(uint32_t millisecond) override {
         if (int32_t(millisecond - time) > 0) time = millisecond;
     }
-    void beginPeriod() override {}
-    void endPeriod() override {}
+    void beginTimerPeriod() override {}
+    void endTimerPeriod() override {}
 
 private:
     uint32_t time = 1000;

@@ -88,26 +88,41 @@ TEST(Platform, SetCurrentFolderChangesTheWorkingDirectoryOrFailsLeavingIt) {
     EXPECT_TRUE(zt_platform::setCurrentFolder(start.string()));
 }
 
-TEST(Platform, SleepUntilMillisecondReachesItsDeadlineAndIgnoresPastOnes) {
-    const uint32_t start = zt_platform::clockMilliseconds();
+TEST(Platform, SleepUntilReachesItsDeadlineAndIgnoresPastOnes) {
+    zt_platform::Clock& clock = zt_platform::systemClock();
+    const uint32_t start = clock.milliseconds();
     // Deadlines behind the clock, also by more than the clock has counted since its start,
     // return at once; read as unsigned distances they would sleep for weeks.
-    zt_platform::sleepUntilMillisecond(start - 1);
-    zt_platform::sleepUntilMillisecond(start - 0x7FFFFFFFu);
-    zt_platform::sleepUntilMillisecond(start - 1000000u);
+    clock.sleepUntil(start - 1);
+    clock.sleepUntil(start - 0x7FFFFFFFu);
+    clock.sleepUntil(start - 1000000u);
 
-    const uint32_t deadline = zt_platform::clockMilliseconds() + 20;
-    zt_platform::sleepUntilMillisecond(deadline);
-    EXPECT_GE(int32_t(zt_platform::clockMilliseconds() - deadline), 0);
+    const uint32_t deadline = clock.milliseconds() + 20;
+    clock.sleepUntil(deadline);
+    EXPECT_GE(int32_t(clock.milliseconds() - deadline), 0);
 }
 
 TEST(Platform, ClockNeverRunsBackwards) {
-    uint32_t previous = zt_platform::clockMilliseconds();
+    zt_platform::Clock& clock = zt_platform::systemClock();
+    uint32_t previous = clock.milliseconds();
+    uint64_t previousMicroseconds = clock.microseconds();
     for (int i = 0; i < 10000; ++i) {
-        const uint32_t now = zt_platform::clockMilliseconds();
+        const uint32_t now = clock.milliseconds();
         EXPECT_GE(int32_t(now - previous), 0);
         previous = now;
+        const uint64_t nowMicroseconds = clock.microseconds();
+        EXPECT_GE(nowMicroseconds, previousMicroseconds);
+        previousMicroseconds = nowMicroseconds;
     }
+}
+
+TEST(Platform, MicrosecondsCountTheTimeTheMillisecondsDo) {
+    zt_platform::Clock& clock = zt_platform::systemClock();
+    const uint64_t start = clock.microseconds();
+    const uint32_t deadline = clock.milliseconds() + 20;
+    clock.sleepUntil(deadline);
+    // At least the 19 whole milliseconds between the start's and the deadline's.
+    EXPECT_GE(clock.microseconds() - start, 19000u);
 }
 
 TEST(Platform, OpenRegularFileOpensFilesAndRefusesFoldersPipesAndDevicesWithoutBlocking) {

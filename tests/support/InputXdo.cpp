@@ -47,6 +47,39 @@ bool focusGameWindow(ztut_GameWindow& game) {
     });
 }
 
+void pressCloseBox(const Fl_Window& window) {
+    // xdotool has no such command; Python's ctypes reaches Xlib on any machine with X.
+    static const char* const SEND_DELETE = R"(
+import ctypes as c, sys
+x = c.CDLL("libX11.so.6")
+x.XOpenDisplay.restype = c.c_void_p
+x.XOpenDisplay.argtypes = [c.c_char_p]
+x.XInternAtom.restype = c.c_ulong
+x.XInternAtom.argtypes = [c.c_void_p, c.c_char_p, c.c_int]
+x.XSendEvent.argtypes = [c.c_void_p, c.c_ulong, c.c_int, c.c_long, c.c_void_p]
+x.XFlush.argtypes = [c.c_void_p]
+x.XCloseDisplay.argtypes = [c.c_void_p]
+class Message(c.Structure):
+    _fields_ = [("type", c.c_int), ("serial", c.c_ulong), ("send_event", c.c_int),
+                ("display", c.c_void_p), ("window", c.c_ulong), ("message_type", c.c_ulong),
+                ("format", c.c_int), ("data", c.c_long * 5)]
+class Event(c.Union):
+    _fields_ = [("xclient", Message), ("pad", c.c_long * 24)]
+display = x.XOpenDisplay(None)
+window = int(sys.argv[1])
+event = Event()
+event.xclient.type = 33  # ClientMessage
+event.xclient.window = window
+event.xclient.message_type = x.XInternAtom(display, b"WM_PROTOCOLS", 0)
+event.xclient.format = 32
+event.xclient.data[0] = x.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+x.XSendEvent(display, window, 0, 0, c.byref(event))
+x.XFlush(display)
+x.XCloseDisplay(display)
+)";
+    run("python3 -c '" + std::string(SEND_DELETE) + "' " + xid(window));
+}
+
 OtherClient::OtherClient() {
     process = zt_test::startInBackground(
         "xmessage -title zt_other_client -geometry +700+600 'other client'");

@@ -27,6 +27,17 @@ bool shownBySystem(const Fl_Window& window);
 void requestFocus(const Fl_Window& window);
 // Gives the game window's top-level window the X keyboard focus and waits until FLTK knows it.
 bool focusGameWindow(ztut_GameWindow& game);
+// Gives a shown top-level window a drawing area of width x height pixels from outside the
+// program, as the player dragging its frame would: through the X server, or under Wine through
+// the Windows window that Wine resizes its X window after.
+void resizeFromOutside(const Fl_Window& window, int width, int height);
+// Whether the window system lets the player resize the shown top-level window: X size hints
+// with a smallest size below the largest, or a Windows window with a sizing frame.
+bool playerCanResize(const Fl_Window& window);
+// Sends the window the message a window manager sends when the player clicks its close box
+// (WM_DELETE_WINDOW); under Wine to the X window Wine shows it in, which Wine turns into the
+// Windows close command.
+void pressCloseBox(const Fl_Window& window);
 
 // An xmessage window of a separate X client, started and ended by the test.
 class OtherClient {

@@ -26,4 +26,19 @@ void requestFocus(const Fl_Window& window) {
     run("xdotool windowfocus --sync " + xid(window));
 }
 
+bool playerCanResize(const Fl_Window& window) {
+    return (GetWindowLongW(fl_xid(&window), GWL_STYLE) & WS_THICKFRAME) != 0;
+}
+
+void resizeFromOutside(const Fl_Window& window, int width, int height) {
+    // A frame dragged by the player ends in the same size change of the Windows window; Wine
+    // resizes the X window after it.
+    const HWND handle = fl_xid(&window);
+    RECT frame{0, 0, width, height};
+    AdjustWindowRectEx(&frame, DWORD(GetWindowLongW(handle, GWL_STYLE)), FALSE,
+                       DWORD(GetWindowLongW(handle, GWL_EXSTYLE)));
+    SetWindowPos(handle, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 } // namespace zt_input_test

@@ -6,16 +6,6 @@
 
 namespace {
 
-class SystemFrameClock : public ztut_FrameClock {
-public:
-    uint32_t now() override { return zt_platform::clockMilliseconds(); }
-    void sleepUntil(uint32_t millisecond) override {
-        zt_platform::sleepUntilMillisecond(millisecond);
-    }
-    void beginPeriod() override { zt_platform::beginTimerPeriod(); }
-    void endPeriod() override { zt_platform::endTimerPeriod(); }
-};
-
 // Clock readings are compared by their signed distance, so that a schedule that straddles the
 // 32-bit wrap keeps its order: a due time just past the wrap is still ahead of a reading just
 // before it.
@@ -25,20 +15,15 @@ bool isAfter(uint32_t a, uint32_t b) {
 
 } // namespace
 
-ztut_FrameClock& ztut_FrameClock::system() {
-    static SystemFrameClock clock;
-    return clock;
-}
-
 ztut_FrameTimer::ztut_FrameTimer(unsigned framesPerSecond, bool skipFrames,
-                                 ztut_FrameClock& frameClock)
+                                 zt_platform::Clock& frameClock)
     : clock(frameClock), skipMode(skipFrames) {
     setFrameRate(framesPerSecond);
-    clock.beginPeriod();
+    clock.beginTimerPeriod();
 }
 
 ztut_FrameTimer::~ztut_FrameTimer() {
-    clock.endPeriod();
+    clock.endTimerPeriod();
 }
 
 void ztut_FrameTimer::setSkipMode(bool on) {
@@ -48,7 +33,17 @@ void ztut_FrameTimer::setSkipMode(bool on) {
 void ztut_FrameTimer::setFrameRate(unsigned framesPerSecond) {
     // An endless interval would make the due times meaningless.
     if (framesPerSecond == 0) return;
-    interval = float(1000.0 / double(framesPerSecond));
+    const float newInterval = float(1000.0 / double(framesPerSecond));
+    // Due times are counted from the schedule's start in intervals; with another interval the
+    // old count would put the next frame up to a second away, or many frames in the past.
+    const bool changed = newInterval != interval;
+    interval = newInterval;
+    if (changed && !first) restartSchedule();
+}
+
+void ztut_FrameTimer::restartSchedule() {
+    base = clock.milliseconds();
+    count = 0;
 }
 
 uint32_t ztut_FrameTimer::dueTime(uint32_t frames) const {
@@ -60,23 +55,23 @@ uint32_t ztut_FrameTimer::dueTime(uint32_t frames) const {
 void ztut_FrameTimer::wait() {
     ++count;
     if (first) {
-        base = clock.now();
+        base = clock.milliseconds();
         draw = true;
         first = false;
         return;
     }
-    if (skipMode && isAfter(clock.now(), dueTime(count + 1))) {
+    if (skipMode && isAfter(clock.milliseconds(), dueTime(count + 1))) {
         draw = false;
     } else {
         // The frame starts at the first clock reading past its due time; sleeping straight to
         // that millisecond wakes once instead of polling, and the loop covers early wake-ups.
         const uint32_t due = dueTime(count);
-        while (!isAfter(clock.now(), due))
+        while (!isAfter(clock.milliseconds(), due))
             clock.sleepUntil(due + 1);
         draw = true;
     }
-    if (clock.now() - base >= 1000) {
-        base = clock.now();
+    if (clock.milliseconds() - base >= 1000) {
+        base = clock.milliseconds();
         count = 0;
     }
 }

@@ -191,7 +191,7 @@ void keepInFront() {
 
 } // namespace
 
-void zt_InputState::install() {
+void zt_app_internal::InputState::install() {
     Record& state = record();
     if (state.installed) {
         keepInFront();
@@ -202,21 +202,21 @@ void zt_InputState::install() {
     Fl::event_dispatch(ZT_DISPATCH[0]);
 }
 
-bool zt_InputState::keyDown(int fltkKey) {
+bool zt_app_internal::InputState::keyDown(int fltkKey) {
     keepInFront();
     // FLTK can lose the focus without an event, when it makes a focused window anew.
     if (!Fl::focus()) record().keysDown.clear();
     return record().keysDown.count(fltkKey) != 0;
 }
 
-int zt_InputState::takeWheelDelta() {
+int zt_app_internal::InputState::takeWheelDelta() {
     keepInFront();
     const int delta = record().wheel;
     record().wheel = 0;
     return delta;
 }
 
-bool zt_InputState::lastMousePosition(int& screenX, int& screenY) {
+bool zt_app_internal::InputState::lastMousePosition(int& screenX, int& screenY) {
     keepInFront();
     const Record& state = record();
     if (!state.mouseSeen) return false;

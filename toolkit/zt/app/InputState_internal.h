@@ -3,7 +3,9 @@
 // far the wheel turned since it was last taken, and where the last mouse event happened. It sees
 // only this program's events, so keys typed into other programs never show here.
 
-class zt_InputState {
+namespace zt_app_internal {
+
+class InputState {
 public:
     // Starts recording through FLTK's event dispatch, handing every event on to the dispatch
     // function set before. A function a program installs later is found at the next call or
@@ -20,3 +22,5 @@ public:
     // Screen position in pixels of the last mouse event; false before the first one.
     static bool lastMousePosition(int& screenX, int& screenY);
 };
+
+} // namespace zt_app_internal

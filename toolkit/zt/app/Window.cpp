@@ -12,7 +12,7 @@
 zt_Window::zt_Window(int x, int y, int width, int height, const char* label)
     : Fl_Gl_Window(x, y, width, height, label), zt_BaseObject(TYPE_WINDOW), rectX(x), rectY(y),
       rectWidth(width), rectHeight(height) {
-    zt_InputState::install();
+    zt_app_internal::InputState::install();
     // Once per process, so that sinks a program installs after its first window stay; those it
     // installed before are kept too.
     static const bool sinksInstalled = (installWindowReportSinks(), true);
@@ -59,14 +59,14 @@ bool zt_Window::makeContext() {
 bool zt_Window::keyDown(int key, bool insideOnly) const {
     if (key < 0 || key >= ZT_CHARACTER_KEY_COUNT) return false;
     if (insideOnly && !mouseInside()) return false;
-    return zt_InputState::keyDown(key);
+    return zt_app_internal::InputState::keyDown(key);
 }
 
 bool zt_Window::namedKeyDown(int code, bool insideOnly) const {
     const int value = zt_namedKeyValue(code);
     if (value == 0) return false;
     if (insideOnly && !mouseInside()) return false;
-    return zt_InputState::keyDown(value);
+    return zt_app_internal::InputState::keyDown(value);
 }
 
 bool zt_Window::mouseButtonDown(int button, bool insideOnly) const {
@@ -81,14 +81,14 @@ void zt_Window::mousePosition(int& x, int& y, bool insideOnly) const {
     y = -1;
     int screenX = 0, screenY = 0;
     if (insideOnly && !mouseInside()) return;
-    if (!zt_InputState::lastMousePosition(screenX, screenY)) return;
+    if (!zt_app_internal::InputState::lastMousePosition(screenX, screenY)) return;
     const Fl_Window* top = top_window();
     x = screenX - top->x_root() - rectX;
     y = screenY - top->y_root() - rectY;
 }
 
 int zt_Window::takeWheelDelta() {
-    return zt_InputState::takeWheelDelta();
+    return zt_app_internal::InputState::takeWheelDelta();
 }
 
 bool zt_Window::mouseInside() const {

@@ -11,17 +11,28 @@
 namespace zt_platform {
 
 // ---- time --------------------------------------------------------------------
-// Milliseconds since an arbitrary start, as an unsigned 32-bit count that wraps around.
-uint32_t clockMilliseconds();
-// Sleeps for about one millisecond.
-void sleepOneMillisecond();
-// Sleeps until the monotonic clock reads `deadlineMilliseconds` (in clockMilliseconds' terms,
-// wrap-aware) or later; returns at once when it already does.
-void sleepUntilMillisecond(uint32_t deadlineMilliseconds);
-// Raise and restore the system timer resolution to 1 ms, counted; no-ops where the clock and
-// sleep already have that resolution.
-void beginTimerPeriod();
-void endTimerPeriod();
+// The millisecond clock and sleep that frame pacing and the game window's clock run on. The
+// platform file fills the system's own (systemClock()); a test hands a scripted one to the
+// classes that take a clock, in its place.
+class Clock {
+public:
+    virtual ~Clock() = default;
+    // Milliseconds since an arbitrary start, as an unsigned 32-bit count that wraps around.
+    virtual uint32_t milliseconds() = 0;
+    // Microseconds since an arbitrary start, not wrapping: frames measured finer than whole
+    // milliseconds. A scripted clock may keep this default, which follows milliseconds() as
+    // long as that does not wrap.
+    virtual uint64_t microseconds() { return uint64_t(milliseconds()) * 1000u; }
+    // Sleeps until milliseconds() reads `deadline` or later (wrap-aware); returns at once when
+    // it already does.
+    virtual void sleepUntil(uint32_t deadline) = 0;
+    // Raise and restore the system timer resolution to 1 ms, counted; no-ops where the clock
+    // and sleep already have that resolution.
+    virtual void beginTimerPeriod() = 0;
+    virtual void endTimerPeriod() = 0;
+};
+// The system's monotonic clock; it lives as long as the process.
+Clock& systemClock();
 
 // ---- files and folders ---------------------------------------------------------
 // Full path of the running program file; empty when the system cannot tell.

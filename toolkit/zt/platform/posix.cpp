@@ -130,32 +130,33 @@ std::string matchFontFile(const char* family, const char* language) {
     return file;
 }
 
+// The monotonic clock, whose sleeps already have millisecond resolution.
+class SystemClock final : public Clock {
+public:
+    uint32_t milliseconds() override { return uint32_t(monotonicNanoseconds() / 1000000u); }
+    uint64_t microseconds() override { return monotonicNanoseconds() / 1000u; }
+    void sleepUntil(uint32_t deadline) override {
+        const uint64_t nowNs = monotonicNanoseconds();
+        const uint32_t nowMs = uint32_t(nowNs / 1000000u);
+        const int32_t ahead = int32_t(deadline - nowMs);
+        if (ahead < 0) return;
+        // Wake at the start of the deadline's millisecond on the monotonic clock.
+        const uint64_t wakeNs = (nowNs / 1000000u + uint64_t(ahead)) * 1000000u;
+        timespec wake{time_t(wakeNs / 1000000000u), long(wakeNs % 1000000000u)};
+        // A signal interrupts the sleep; any other failure must not turn into a busy loop.
+        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &wake, nullptr) == EINTR) {
+        }
+    }
+    void beginTimerPeriod() override {}
+    void endTimerPeriod() override {}
+};
+
 } // namespace
 
-uint32_t clockMilliseconds() {
-    return uint32_t(monotonicNanoseconds() / 1000000u);
+Clock& systemClock() {
+    static SystemClock clock;
+    return clock;
 }
-
-void sleepOneMillisecond() {
-    timespec interval{0, 1000000};
-    nanosleep(&interval, nullptr);
-}
-
-void sleepUntilMillisecond(uint32_t deadline) {
-    const uint64_t nowNs = monotonicNanoseconds();
-    const uint32_t nowMs = uint32_t(nowNs / 1000000u);
-    const int32_t ahead = int32_t(deadline - nowMs);
-    if (ahead < 0) return;
-    // Wake at the start of the deadline's millisecond on the monotonic clock.
-    const uint64_t wakeNs = (nowNs / 1000000u + uint64_t(ahead)) * 1000000u;
-    timespec wake{time_t(wakeNs / 1000000000u), long(wakeNs % 1000000000u)};
-    // A signal interrupts the sleep; any other failure must not turn into a busy loop.
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &wake, nullptr) == EINTR) {
-    }
-}
-
-void beginTimerPeriod() {}
-void endTimerPeriod() {}
 
 std::string programPath() {
     std::vector<char> buffer(PATH_MAX + 1);

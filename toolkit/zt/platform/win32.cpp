@@ -342,29 +342,48 @@ bool isPlainAsciiName(const std::wstring& name) {
 
 // ---- time ------------------------------------------------------------------------
 
-uint32_t clockMilliseconds() {
-    return timeGetTime();
-}
+namespace {
 
-void sleepOneMillisecond() {
-    Sleep(1);
-}
+// The multimedia timer's clock; its sleeps take a whole timer period unless the resolution is
+// raised to 1 ms.
+class SystemClock final : public Clock {
+public:
+    uint32_t milliseconds() override { return timeGetTime(); }
+    uint64_t microseconds() override {
+        // The performance counter's rate is fixed at boot.
+        static const int64_t rate = [] {
+            LARGE_INTEGER frequency{};
+            QueryPerformanceFrequency(&frequency);
+            return frequency.QuadPart;
+        }();
+        LARGE_INTEGER count{};
+        QueryPerformanceCounter(&count);
+        // In two parts, so that counts of many days do not overflow on the way.
+        const uint64_t ticks = uint64_t(count.QuadPart);
+        return ticks / uint64_t(rate) * 1000000u +
+               ticks % uint64_t(rate) * 1000000u / uint64_t(rate);
+    }
+    void sleepUntil(uint32_t deadline) override {
+        // In 1 ms steps: with the timer resolution raised each takes about 1 ms, and a longer
+        // Sleep may overshoot by a whole timer period.
+        while (int32_t(deadline - timeGetTime()) > 0)
+            Sleep(1);
+    }
+    void beginTimerPeriod() override {
+        if (timeBeginPeriod(1) == TIMERR_NOERROR) ++timerPeriods;
+    }
+    void endTimerPeriod() override {
+        if (timerPeriods == 0) return;
+        --timerPeriods;
+        timeEndPeriod(1);
+    }
+};
 
-void sleepUntilMillisecond(uint32_t deadline) {
-    // In 1 ms steps: with the timer resolution raised each takes about 1 ms, and a longer Sleep
-    // may overshoot by a whole timer period.
-    while (int32_t(deadline - timeGetTime()) > 0)
-        Sleep(1);
-}
+} // namespace
 
-void beginTimerPeriod() {
-    if (timeBeginPeriod(1) == TIMERR_NOERROR) ++timerPeriods;
-}
-
-void endTimerPeriod() {
-    if (timerPeriods == 0) return;
-    --timerPeriods;
-    timeEndPeriod(1);
+Clock& systemClock() {
+    static SystemClock clock;
+    return clock;
 }
 
 // ---- files and folders -----------------------------------------------------------
