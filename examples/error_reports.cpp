@@ -1,6 +1,7 @@
 // The error service from a program's side: reports are dropped until a mode is picked; then a
 // failed read says which file it was, a queued mode lets the program look at each report, a
-// reader of the program's own names its file the same way, and reports can go to a log file.
+// reader of the program's own names its file the same way, a sink of its own takes the list
+// mode's reports, and reports can go to a log file.
 //
 // usage: example_error_reports [PICTURE.png]
 // By default a picture that does not exist, so that there is something to report.
@@ -48,6 +49,14 @@ int main(int argc, char** argv) {
                     report.file.empty() ? "no file" : report.file.c_str());
     while (showNextReport()) {
     }
+
+    // The alert and list modes deliver through sinks. A program may install its own, here an
+    // in-game console; the first window it makes keeps them (reportSinks() tells which are in).
+    zt_ReportSinks sinks = reportSinks();
+    sinks.list = [](const std::string& text) { std::printf("[console] %s\n", text.c_str()); };
+    setReportSinks(sinks);
+    setReportMode(REPORT_BROWSER);
+    readLevel("levels/second.level");
 
     // Mode 9 appends each report to a log file.
     if (openReportFile("example_error_reports.log")) {
