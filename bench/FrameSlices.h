@@ -1,10 +1,15 @@
 #pragma once
-// Frame-rate measurement shared by the render harnesses: one GL window shown, settled and redrawn
-// back to back for a slice of time, the toolkit's widget counting its frames, and the median of
-// interleaved slices.
+// What the render harnesses share: the game's sphere, ground, light and camera that both scenes
+// start from; frame-rate measurement (one GL window shown, settled and redrawn back to back for a
+// slice of time, the toolkit's widget counting its frames, the median of interleaved slices); and
+// the bare GL side's scene state, meshes and per-model draw.
 
 #include <zt/app/Window.h>
 #include <zt/material/Material.h>
+#include <zt/scene/Light.h>
+#include <zt/scene/Model.h>
+#include <zt/scene/Scene.h>
+#include <zt/shape/IndexFaceSet.h>
 
 #include <FL/Fl.H>
 #include <FL/Fl_Gl_Window.H>
@@ -14,8 +19,48 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <ctime>
 #include <vector>
+
+// The game's scene without its blocks, as the game builds it: the amber sphere, the brown ground,
+// the game window's parallel light, the camera at (0, 100, 400) looking at the origin. The
+// harnesses add their blocks.
+struct GameStage {
+    zt_Scene scene;
+    zt_IndexFaceSet ball;
+    zt_IndexFaceSet groundMesh;
+    zt_Model sphere{&ball};
+    zt_Model ground{&groundMesh};
+    zt_Light light{LIGHT_PARALLEL};
+    zt_Model lightModel{&light};
+    zt_Model camera;
+
+    GameStage() {
+        initPresetMaterials();
+        ball.generateSphere(4, 10.0);
+        sphere.setSmoothShading(true);
+        sphere.setMaterial(MatAmber);
+        scene.addModel(&sphere);
+        groundMesh.generateBlock(1000.0, 1.0, 1000.0);
+        ground.setSmoothShading(true);
+        ground.glMoveTo(0.0, -0.5, 0.0);
+        ground.setMaterial(MatBrown);
+        scene.addModel(&ground);
+        // The light model goes into the light list, wherever the models come.
+        lightModel.setMaterial(MatWhite);
+        lightModel.getMaterial()->setAmbientDiffuse(1.0, 1.0, 1.0);
+        lightModel.glFocus(-1.0, -1.0, -1.0);
+        scene.addModel(&lightModel);
+        scene.setBlending(true);
+        scene.setBackgroundColor(0.2, 0.3, 0.5);
+        camera.glMoveTo(0.0, 100.0, 400.0);
+        camera.glFocus(0.0, 0.0, 0.0);
+        scene.setCamera(&camera);
+    }
+    GameStage(const GameStage&) = delete;
+    GameStage& operator=(const GameStage&) = delete;
+};
 
 // The bare GL side's state, set once per context: the engine's view of the game's scene, with the
 // per-pixel work the scene asks of the engine (blending, alpha test and polygon offset), so that
@@ -142,3 +187,48 @@ private:
         to[3] = c.getA();
     }
 };
+
+// One mesh as GL takes it.
+struct BareMesh {
+    std::vector<zt_FVector> positions;
+    std::vector<zt_FVector> normals;
+    std::vector<int32_t> indices;
+    GLenum primitive = GL_TRIANGLES;
+};
+
+inline BareMesh bareOf(zt_IndexFaceSet& mesh) {
+    mesh.updateVertexNormals();
+    const GLenum primitive = mesh.getFaceType() == FACE_QUAD ? GL_QUADS : GL_TRIANGLES;
+    return BareMesh{mesh.getPositions(), mesh.getVertexNormals(), mesh.getIndices(), primitive};
+}
+
+// One model as the bare side draws it: its place, its material, its mesh's arrays (pointed at
+// only when `pointAtMesh`, since a run of models of one mesh needs them set once).
+inline void drawBareModel(const BareMesh& mesh, const BareMaterial& material, float x, float y,
+                          float z, bool pointAtMesh) {
+    glPushMatrix();
+    glTranslatef(x, y, z);
+    glMaterialfv(GL_FRONT, GL_AMBIENT, material.ambient);
+    glMaterialfv(GL_FRONT, GL_DIFFUSE, material.diffuse);
+    glMaterialfv(GL_FRONT, GL_SPECULAR, material.specular);
+    glMaterialfv(GL_FRONT, GL_EMISSION, material.emission);
+    glMaterialf(GL_FRONT, GL_SHININESS, material.shininess);
+    if (pointAtMesh) {
+        glVertexPointer(3, GL_FLOAT, 0, mesh.positions.data());
+        glNormalPointer(GL_FLOAT, 0, mesh.normals.data());
+    }
+    glDrawElements(mesh.primitive, GLsizei(mesh.indices.size()), GL_UNSIGNED_INT,
+                   mesh.indices.data());
+    glPopMatrix();
+}
+
+// The engine's side: the scene through the toolkit's widget, in array or immediate mode.
+inline Figures runEngine(zt_DisplayLink& scene, bool arrayMode, int width, int height,
+                         double seconds) {
+    Fl_Window top(width, height, "zt engine");
+    auto* gl = new CountingWindow(0, 0, width, height, "zt");
+    top.end();
+    gl->setScene(&scene);
+    gl->getEngine().setArrayMode(arrayMode);
+    return measure(top, *gl, gl->frames, seconds);
+}

@@ -28,31 +28,12 @@ constexpr int WIDTH = 800;
 constexpr int HEIGHT = 600;
 constexpr int BLOCKS = 10;
 
-// The game's scene as the game builds it.
-struct GameScene {
-    zt_Scene scene;
-    zt_IndexFaceSet ball;
-    zt_IndexFaceSet groundMesh;
+// The game's scene as the game builds it: its stage and ten blocks of their own meshes.
+struct GameScene : GameStage {
     zt_IndexFaceSet blockMesh[BLOCKS];
-    zt_Model sphere{&ball};
-    zt_Model ground{&groundMesh};
     zt_Model blocks[BLOCKS];
-    zt_Light light{LIGHT_PARALLEL};
-    zt_Model lightModel{&light};
-    zt_Model camera;
 
     GameScene() {
-        initPresetMaterials();
-        ball.generateSphere(4, 10.0);
-        sphere.setSmoothShading(true);
-        sphere.setMaterial(MatAmber);
-        sphere.glMoveTo(0.0, 0.0, 0.0);
-        scene.addModel(&sphere);
-        groundMesh.generateBlock(1000.0, 1.0, 1000.0);
-        ground.setSmoothShading(true);
-        ground.glMoveTo(0.0, -0.5, 0.0);
-        ground.setMaterial(MatBrown);
-        scene.addModel(&ground);
         for (int i = 0; i < BLOCKS; ++i) {
             blockMesh[i].generateBlock(30.0, 60.0, 30.0);
             blocks[i].setShape(&blockMesh[i]);
@@ -61,87 +42,50 @@ struct GameScene {
             blocks[i].setMaterial(MatGreen);
             scene.addModel(&blocks[i]);
         }
-        lightModel.setMaterial(MatWhite);
-        lightModel.getMaterial()->setAmbientDiffuse(1.0, 1.0, 1.0);
-        lightModel.glFocus(-1.0, -1.0, -1.0);
-        scene.addModel(&lightModel);
-        scene.setBlending(true);
-        scene.setBackgroundColor(0.2, 0.3, 0.5);
-        camera.glMoveTo(0.0, 100.0, 400.0);
-        camera.glFocus(0.0, 0.0, 0.0);
-        scene.setCamera(&camera);
     }
 };
 
-Figures runToolkit(GameScene& game, bool arrayMode, double seconds) {
-    Fl_Window top(WIDTH, HEIGHT, "zt engine");
-    auto* gl = new CountingWindow(0, 0, WIDTH, HEIGHT, "zt");
-    top.end();
-    gl->setScene(&game.scene);
-    gl->getEngine().setArrayMode(arrayMode);
-    return measure(top, *gl, gl->frames, seconds);
-}
-
-// One mesh as GL takes it, with its place and material.
-struct BareMesh {
-    std::vector<zt_FVector> positions;
-    std::vector<zt_FVector> normals;
-    std::vector<int32_t> indices;
-    GLenum primitive = GL_TRIANGLES;
+// One model as GL takes it: its own mesh, place and material.
+struct BareModel {
+    BareMesh mesh;
     float x = 0.0f, y = 0.0f, z = 0.0f;
     BareMaterial material;
 };
 
-BareMesh bareOf(zt_IndexFaceSet& mesh, const zt_Model& model) {
-    mesh.updateVertexNormals();
+BareModel bareOf(zt_IndexFaceSet& mesh, const zt_Model& model) {
     const zt_HVector p = model.getPosition();
-    const GLenum primitive = mesh.getFaceType() == FACE_QUAD ? GL_QUADS : GL_TRIANGLES;
-    return BareMesh{mesh.getPositions(), mesh.getVertexNormals(),
-                    mesh.getIndices(),   primitive,
-                    float(p.x),          float(p.y),
-                    float(p.z),          BareMaterial(*model.getInheritedMaterial())};
+    return BareModel{bareOf(mesh), float(p.x), float(p.y), float(p.z),
+                     BareMaterial(*model.getInheritedMaterial())};
 }
 
 // The same picture with plain GL: state set once per context, arrays built before the run.
 class BareWindow : public Fl_Gl_Window {
 public:
-    BareWindow(std::vector<BareMesh> meshes)
-        : Fl_Gl_Window(0, 0, WIDTH, HEIGHT, "bare"), meshes(std::move(meshes)) {}
+    BareWindow(std::vector<BareModel> models)
+        : Fl_Gl_Window(0, 0, WIDTH, HEIGHT, "bare"), models(std::move(models)) {}
     int frames = 0;
 
 protected:
     void draw() override {
         if (!valid()) setUpBareScene(WIDTH, HEIGHT);
         beginBareFrame();
-        for (const BareMesh& m : meshes) {
-            glPushMatrix();
-            glTranslatef(m.x, m.y, m.z);
-            glMaterialfv(GL_FRONT, GL_AMBIENT, m.material.ambient);
-            glMaterialfv(GL_FRONT, GL_DIFFUSE, m.material.diffuse);
-            glMaterialfv(GL_FRONT, GL_SPECULAR, m.material.specular);
-            glMaterialfv(GL_FRONT, GL_EMISSION, m.material.emission);
-            glMaterialf(GL_FRONT, GL_SHININESS, m.material.shininess);
-            glVertexPointer(3, GL_FLOAT, 0, m.positions.data());
-            glNormalPointer(GL_FLOAT, 0, m.normals.data());
-            glDrawElements(m.primitive, GLsizei(m.indices.size()), GL_UNSIGNED_INT,
-                           m.indices.data());
-            glPopMatrix();
-        }
+        for (const BareModel& m : models)
+            drawBareModel(m.mesh, m.material, m.x, m.y, m.z, true);
         ++frames;
     }
 
 private:
-    std::vector<BareMesh> meshes;
+    std::vector<BareModel> models;
 };
 
 Figures runBare(GameScene& game, double seconds) {
-    std::vector<BareMesh> meshes;
-    meshes.push_back(bareOf(game.ball, game.sphere));
-    meshes.push_back(bareOf(game.groundMesh, game.ground));
+    std::vector<BareModel> models;
+    models.push_back(bareOf(game.ball, game.sphere));
+    models.push_back(bareOf(game.groundMesh, game.ground));
     for (int i = 0; i < BLOCKS; ++i)
-        meshes.push_back(bareOf(game.blockMesh[i], game.blocks[i]));
+        models.push_back(bareOf(game.blockMesh[i], game.blocks[i]));
     Fl_Window top(WIDTH, HEIGHT, "bare GL");
-    auto* gl = new BareWindow(std::move(meshes));
+    auto* gl = new BareWindow(std::move(models));
     top.end();
     return measure(top, *gl, gl->frames, seconds);
 }
@@ -167,8 +111,8 @@ int main(int argc, char** argv) {
     std::vector<Figures> bareRuns, arrayRuns, immediateRuns;
     for (int i = 0; i < rounds; ++i) {
         bareRuns.push_back(runBare(game, 1.0));
-        arrayRuns.push_back(runToolkit(game, true, 1.0));
-        immediateRuns.push_back(runToolkit(game, false, 1.0));
+        arrayRuns.push_back(runEngine(game.scene, true, WIDTH, HEIGHT, 1.0));
+        immediateRuns.push_back(runEngine(game.scene, false, WIDTH, HEIGHT, 1.0));
     }
     std::printf("800 x 600, median of %d one-second slices each, LP_NUM_THREADS=%s; ratios are "
                 "the median of the slices against the bare slice beside them\n",

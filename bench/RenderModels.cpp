@@ -46,29 +46,12 @@ zt_Material ownMaterial(int i) {
     return m;
 }
 
-// The game's scene with `count` small blocks in place of its ten.
-struct ManyModelScene {
-    zt_Scene scene;
-    zt_IndexFaceSet ball;
-    zt_IndexFaceSet groundMesh;
+// The game's scene with `count` small blocks of one shared mesh in place of its ten.
+struct ManyModelScene : GameStage {
     zt_IndexFaceSet blockMesh;
-    zt_Model sphere{&ball};
-    zt_Model ground{&groundMesh};
     std::deque<zt_Model> blocks;
-    zt_Light light{LIGHT_PARALLEL};
-    zt_Model lightModel{&light};
-    zt_Model camera;
 
     ManyModelScene(int count, bool ownMaterials) {
-        ball.generateSphere(4, 10.0);
-        sphere.setSmoothShading(true);
-        sphere.setMaterial(MatAmber);
-        scene.addModel(&sphere);
-        groundMesh.generateBlock(1000.0, 1.0, 1000.0);
-        ground.setSmoothShading(true);
-        ground.glMoveTo(0.0, -0.5, 0.0);
-        ground.setMaterial(MatBrown);
-        scene.addModel(&ground);
         blockMesh.generateBlock(BLOCK_SIZE, BLOCK_SIZE, BLOCK_SIZE);
         const int side = int(std::ceil(std::sqrt(double(count))));
         for (int i = 0; i < count; ++i) {
@@ -79,40 +62,8 @@ struct ManyModelScene {
             block.setMaterial(ownMaterials ? ownMaterial(i) : MatGreen);
             scene.addModel(&block);
         }
-        lightModel.setMaterial(MatWhite);
-        lightModel.getMaterial()->setAmbientDiffuse(1.0, 1.0, 1.0);
-        lightModel.glFocus(-1.0, -1.0, -1.0);
-        scene.addModel(&lightModel);
-        scene.setBlending(true);
-        scene.setBackgroundColor(0.2, 0.3, 0.5);
-        camera.glMoveTo(0.0, 100.0, 400.0);
-        camera.glFocus(0.0, 0.0, 0.0);
-        scene.setCamera(&camera);
     }
 };
-
-Figures runToolkit(ManyModelScene& many, bool arrayMode, double seconds) {
-    Fl_Window top(WIDTH, HEIGHT, "zt engine");
-    auto* gl = new CountingWindow(0, 0, WIDTH, HEIGHT, "zt");
-    top.end();
-    gl->setScene(&many.scene);
-    gl->getEngine().setArrayMode(arrayMode);
-    return measure(top, *gl, gl->frames, seconds);
-}
-
-// One mesh as GL takes it.
-struct BareMesh {
-    std::vector<zt_FVector> positions;
-    std::vector<zt_FVector> normals;
-    std::vector<int32_t> indices;
-    GLenum primitive = GL_TRIANGLES;
-};
-
-BareMesh bareOf(zt_IndexFaceSet& mesh) {
-    mesh.updateVertexNormals();
-    const GLenum primitive = mesh.getFaceType() == FACE_QUAD ? GL_QUADS : GL_TRIANGLES;
-    return BareMesh{mesh.getPositions(), mesh.getVertexNormals(), mesh.getIndices(), primitive};
-}
 
 // One model as GL takes it: its mesh, place and material.
 struct BareModel {
@@ -141,21 +92,8 @@ protected:
         beginBareFrame();
         const BareMesh* current = nullptr;
         for (const BareModel& m : models) {
-            glPushMatrix();
-            glTranslatef(m.x, m.y, m.z);
-            glMaterialfv(GL_FRONT, GL_AMBIENT, m.material.ambient);
-            glMaterialfv(GL_FRONT, GL_DIFFUSE, m.material.diffuse);
-            glMaterialfv(GL_FRONT, GL_SPECULAR, m.material.specular);
-            glMaterialfv(GL_FRONT, GL_EMISSION, m.material.emission);
-            glMaterialf(GL_FRONT, GL_SHININESS, m.material.shininess);
-            if (m.mesh != current) {
-                current = m.mesh;
-                glVertexPointer(3, GL_FLOAT, 0, current->positions.data());
-                glNormalPointer(GL_FLOAT, 0, current->normals.data());
-            }
-            glDrawElements(current->primitive, GLsizei(current->indices.size()), GL_UNSIGNED_INT,
-                           current->indices.data());
-            glPopMatrix();
+            drawBareModel(*m.mesh, m.material, m.x, m.y, m.z, m.mesh != current);
+            current = m.mesh;
         }
         ++frames;
     }
@@ -225,8 +163,8 @@ int main(int argc, char** argv) {
                 ManyModelScene& many = (*pass)[i];
                 Sides& sides = pass == &shared ? sharedRuns[i] : ownRuns[i];
                 sides.bare.push_back(runBare(many, 1.0));
-                sides.arrays.push_back(runToolkit(many, true, 1.0));
-                sides.immediate.push_back(runToolkit(many, false, 1.0));
+                sides.arrays.push_back(runEngine(many.scene, true, WIDTH, HEIGHT, 1.0));
+                sides.immediate.push_back(runEngine(many.scene, false, WIDTH, HEIGHT, 1.0));
             }
         }
     }

@@ -40,6 +40,10 @@ void checkImage(const zt_Image& image) {
     require(*last <= 255, "last storage byte readable");
 }
 
+// The reader of files (readPicture also has one of bytes in memory, which every target runs).
+using FileReader = bool (zt_Image::*)(const std::string&);
+const FileReader reader = &zt_Image::ZT_FUZZ_READER;
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -48,14 +52,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string path = zt_fuzz::writeInput("input", file.data(), file.size());
     zt_Image image;
     image.setMaxPixels(FUZZ_MAX_PIXELS);
-    const bool read = (image.*(&zt_Image::ZT_FUZZ_READER))(path);
+    const bool read = (image.*reader)(path);
     checkImage(image);
+    zt_Image fromMemory;
+    fromMemory.setMaxPixels(FUZZ_MAX_PIXELS);
+    fromMemory.readPicture(file.data(), file.size());
+    checkImage(fromMemory);
     if (!read) return 0;
     zt_fuzz::require(image.getWidth() > 0, "a picture that was read has pixels");
     // A second read into an image that already holds a picture replaces it cleanly.
     zt_Image again(3, 3);
     again.setMaxPixels(FUZZ_MAX_PIXELS);
-    (again.*(&zt_Image::ZT_FUZZ_READER))(path);
+    (again.*reader)(path);
     checkImage(again);
     return 0;
 }

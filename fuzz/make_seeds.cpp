@@ -7,6 +7,7 @@
 #include <cstdio>
 // jpeglib.h needs size_t and FILE declared before it.
 #include "FixtureWriter.h"
+#include "MeshFixtures.h"
 #include "OggEncoder.h"
 #include <jpeglib.h>
 
@@ -342,5 +343,14 @@ int main(int argc, char** argv) {
         join(Bytes{11, 1 | 4 | 8, 0x22, 0x13}, utf16({'a', 'b', '\n', '\n', 'c', 0x3000, ' ', 0})));
     save("fuzz_text_layout", "bold-right",
          join(Bytes{40, 2 | 16, 0xFE, 0xF2}, utf16({0x65E5, 0x672C, 0xFF71, 0xFFFF, 0xD800, 10})));
+
+    // Mesh files: the files the mesh-file tests read, each a single file (an OBJ's MTL and
+    // picture are not there, which the reader takes as parts missing).
+    const auto text = [](const std::string& s) { return Bytes(s.begin(), s.end()); };
+    save("fuzz_obj", "quad.obj", text(zt_fixture::texturedQuadObj("quad.mtl")));
+    save("fuzz_obj", "cube.obj", text(zt_fixture::cubeObj("cube.mtl")));
+    save("fuzz_gltf", "scene.gltf", zt_fixture::gltfScene(zt_fixture::GltfStorage::EMBEDDED).main);
+    save("fuzz_glb", "scene.glb",
+         zt_fixture::gltfScene(zt_fixture::GltfStorage::BINARY_CHUNK).main);
     return 0;
 }

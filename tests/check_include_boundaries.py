@@ -3,7 +3,8 @@
 
 Fails when a toolkit folder includes a folder that toolkit/layers.txt does not allow, when that
 table has a circle, when a folder's *_internal.h header is included from outside the folder, or
-when a platform, audio, GL or FLTK header is included outside the folders that own it.
+when a platform, audio, GL, FLTK or mesh-file library header is included outside the folders
+that own it.
   check_include_boundaries.py [ROOT]   check the tree at ROOT (default: the current folder)
   check_include_boundaries.py --self-test   plant one violation of each kind and expect each found
 """
@@ -23,6 +24,8 @@ header_owners = [
     (re.compile(r"^(GL/.*|FL/gl\.h|FL/glu\.h|FL/glut\.H|OpenGL/.*)$"),
      ["toolkit/zt/render", "toolkit/zt/app"]),
     (re.compile(r"^FL/.*$"), ["toolkit/zt/app", "game", "examples"]),
+    (re.compile(r"^(tiny_obj_loader\.h|tiny_gltf\.h|nlohmann/.*)$"),
+     ["toolkit/zt/meshfile"]),
 ]
 scanned = ["toolkit", "game", "examples"]
 
@@ -96,6 +99,7 @@ def self_test():
         "toolkit/zt/scene/Gl.cpp": '#include <GL/gl.h>\n',
         "toolkit/zt/render/Al.cpp": '#include <AL/al.h>\n',
         "toolkit/zt/scene/Gui.cpp": '#include <FL/Fl.H>\n',
+        "toolkit/zt/render/Obj.cpp": '#include <tiny_obj_loader.h>\n',
         "toolkit/zt/app/Private.cpp": '#include "Draw_internal.h"\n',
         "game/Private.cpp": '#include <zt/render/Draw_internal.h>\n',
     }

@@ -5,6 +5,7 @@
 #include <zt/audio/AudioStream.h>
 #include <zt/image/Image.h>
 #include <zt/image/Texture.h>
+#include <zt/meshfile/MeshFile.h>
 #include <zt/text/TextImage.h>
 #include <zt/text/UniStr.h>
 
@@ -133,6 +134,10 @@ TEST_F(ReportFileTest, EveryReaderNamesTheFileOfItsReports) {
          missing + ".ogg",
          [](const std::string& f) { return zt_AudioStream().open(f); },
          {{"zt_AudioStream", "open", 1, "Undefined Error"}}},
+        {"mesh file",
+         missing + ".obj",
+         [](const std::string& f) { return zt_MeshFile().read(f); },
+         {{"zt_MeshFile", "read", 1, "File Open Error."}}},
         {"font",
          missing + ".ttf",
          [](const std::string& f) { return zt_TextImage().openFont(f); },

@@ -4,6 +4,7 @@
 // own, so the engine's record of what it has set is crossed at every kind of change.
 #include <zt/render/GraphicsEngine.h>
 
+#include "support/BareGLWindow.h"
 #include "support/RenderWindow.h"
 #include <zt/scene/Light.h>
 #include <zt/scene/Model.h>
@@ -11,16 +12,11 @@
 #include <zt/scene/Scene.h>
 #include <zt/shape/IndexFaceSet.h>
 
-#include <FL/Fl.H>
-#include <FL/Fl_Gl_Window.H>
-#include <FL/Fl_Window.H>
 #include <FL/gl.h>
 #include <GL/glu.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <deque>
-#include <functional>
 #include <vector>
 
 namespace {
@@ -39,42 +35,6 @@ void setColor(GLenum light, GLenum which, const zt_Color& c) {
 void setFront(GLenum which, const zt_Color& c) {
     const GLfloat rgba[4] = {c.getR(), c.getG(), c.getB(), c.getA()};
     glMaterialfv(GL_FRONT, which, rgba);
-}
-
-// A GL window with its context's default state that runs `paint` as its whole frame and keeps
-// the pixels it left in the back buffer.
-class BareWindow : public Fl_Gl_Window {
-public:
-    BareWindow(std::function<void()> paint)
-        : Fl_Gl_Window(0, 0, WIDTH, HEIGHT, "bare GL"), paint(std::move(paint)) {}
-    std::vector<unsigned char> pixels;
-    int frames = 0;
-
-protected:
-    void draw() override {
-        paint();
-        pixels.assign(std::size_t(WIDTH) * HEIGHT * 4, 0);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, WIDTH, HEIGHT, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-        ++frames;
-    }
-
-private:
-    std::function<void()> paint;
-};
-
-// Shows a bare window until it has drawn two frames; false after twenty seconds without.
-bool drawBare(BareWindow& gl, Fl_Window& top) {
-    top.show();
-    gl.show();
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (gl.frames < 2 && std::chrono::steady_clock::now() < end) {
-        gl.redraw();
-        Fl::wait(0.01);
-    }
-    top.hide();
-    Fl::check();
-    return gl.frames >= 2;
 }
 
 class ManyModels : public testing::Test {
@@ -209,24 +169,16 @@ TEST_F(ManyModels, InArrayModeTheEngineDrawsThePixelsOfPlainGL) {
         ASSERT_TRUE(window.drawFrame());
         engine = window.frame();
     }
-    Fl_Window top(WIDTH, HEIGHT, "bare GL");
-    auto* bare = new BareWindow([this] { paintBare(); });
-    top.end();
-    ASSERT_TRUE(drawBare(*bare, top));
+    BareGLWindow bare(WIDTH, HEIGHT, [this] { paintBare(); });
+    ASSERT_TRUE(bare.drawFrames());
 
-    ASSERT_EQ(engine.size(), bare->pixels.size());
     // The top-left corner shows the background.
     const std::size_t sky = (std::size_t(HEIGHT) - 1) * WIDTH * 4;
     int drawn = 0;
-    int differing = 0;
-    for (std::size_t i = 0; i < engine.size(); i += 4) {
+    for (std::size_t i = 0; i < engine.size(); i += 4)
         if (engine[i] != engine[sky] || engine[i + 1] != engine[sky + 1] ||
             engine[i + 2] != engine[sky + 2])
             ++drawn;
-        if (engine[i] != bare->pixels[i] || engine[i + 1] != bare->pixels[i + 1] ||
-            engine[i + 2] != bare->pixels[i + 2])
-            ++differing;
-    }
     EXPECT_GT(drawn, 4000);
-    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(countDifferingPixels(engine, bare.frame()), 0);
 }

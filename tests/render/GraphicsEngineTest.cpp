@@ -11,6 +11,7 @@
 #include <FL/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -372,4 +373,53 @@ TEST_F(LitSphereTest, StateLeftByAModelsHooksDoesNotReachTheModelsAfterIt) {
     for (std::size_t i = 0; i < tidy.size(); i += 4)
         if (std::memcmp(&tidy[i], &window.frame()[i], 3) != 0) ++differing;
     EXPECT_EQ(differing, 0);
+}
+
+namespace {
+
+// Reads point and line smoothing in its hooks, as a hook that draws lines or points of its own
+// would rely on.
+class SmoothingReader : public zt_Model {
+public:
+    using zt_Model::zt_Model;
+    std::vector<int> seen;
+
+protected:
+    void beforeDraw() override { read(); }
+    void afterDraw() override { read(); }
+
+private:
+    void read() {
+        seen.push_back(glIsEnabled(GL_POINT_SMOOTH));
+        seen.push_back(glIsEnabled(GL_LINE_SMOOTH));
+    }
+};
+
+} // namespace
+
+TEST_F(EngineTest, HooksRunWithSmoothingAsInitGLLeftIt) {
+    zt_IndexFaceSet box;
+    box.generateBlock(16.0, 16.0, 16.0);
+    // Faces before the reader, the reader's own faces, faces after it, and a reader of no faces.
+    zt_Model before(&box), after(&box);
+    SmoothingReader reader(&box), empty(&box);
+    empty.setDrawMode(0);
+    for (zt_Model* m :
+         {&before, static_cast<zt_Model*>(&reader), &after, static_cast<zt_Model*>(&empty)})
+        scene.addModel(m);
+    for (const bool arrays : {true, false}) {
+        SCOPED_TRACE(arrays ? "array mode" : "immediate mode");
+        window.engine().setArrayMode(arrays);
+        reader.seen.clear();
+        empty.seen.clear();
+        ASSERT_TRUE(window.drawFrame([] {
+            EXPECT_TRUE(glIsEnabled(GL_POINT_SMOOTH));
+            EXPECT_TRUE(glIsEnabled(GL_LINE_SMOOTH));
+        }));
+        // A frame may be drawn more than once; every reading counts.
+        for (const SmoothingReader* m : {&reader, &empty}) {
+            EXPECT_FALSE(m->seen.empty());
+            EXPECT_EQ(std::count(m->seen.begin(), m->seen.end(), GL_TRUE), long(m->seen.size()));
+        }
+    }
 }

@@ -15,13 +15,14 @@ namespace zt_game_test {
 
 using zt_test::run;
 
-// The game started from `executable` with these variables added to the environment; its output
-// goes to `logPath`. Killed if the test leaves it running.
+// The game (or another program) started from `executable` with these variables added to the
+// environment and these arguments; its output goes to `logPath`. Killed if the test leaves it
+// running.
 class GameProcess {
 public:
     GameProcess(const std::string& executable,
                 const std::vector<std::pair<std::string, std::string>>& environment,
-                const std::string& logPath);
+                const std::string& logPath, const std::vector<std::string>& arguments = {});
     ~GameProcess();
     GameProcess(const GameProcess&) = delete;
     GameProcess& operator=(const GameProcess&) = delete;

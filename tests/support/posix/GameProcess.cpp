@@ -26,7 +26,11 @@ Area drawingArea(const std::string& id) {
 
 GameProcess::GameProcess(const std::string& executable,
                          const std::vector<std::pair<std::string, std::string>>& environment,
-                         const std::string& logPath) {
+                         const std::string& logPath, const std::vector<std::string>& arguments) {
+    std::vector<char*> argv{const_cast<char*>(executable.c_str())};
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
     const pid_t pid = fork();
     if (pid == 0) {
         for (const auto& variable : environment)
@@ -37,7 +41,7 @@ GameProcess::GameProcess(const std::string& executable,
             dup2(log, 2);
             close(log);
         }
-        execl(executable.c_str(), executable.c_str(), static_cast<char*>(nullptr));
+        execv(executable.c_str(), argv.data());
         _exit(127);
     }
     if (pid > 0) process = pid;

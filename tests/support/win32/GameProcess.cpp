@@ -65,7 +65,7 @@ Area drawingArea(const std::string& id) {
 
 GameProcess::GameProcess(const std::string& executable,
                          const std::vector<std::pair<std::string, std::string>>& environment,
-                         const std::string& logPath) {
+                         const std::string& logPath, const std::vector<std::string>& arguments) {
     SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
     // The test removes the log while Wine may still be closing the ended game's handles.
     const HANDLE log = CreateFileA(logPath.c_str(), GENERIC_WRITE,
@@ -85,7 +85,10 @@ GameProcess::GameProcess(const std::string& executable,
     startup.hStdInput = input;
     startup.hStdOutput = log;
     startup.hStdError = log;
+    // The tests' arguments hold no quotes of their own.
     std::string line = "\"" + executable + "\"";
+    for (const std::string& argument : arguments)
+        line += " \"" + argument + "\"";
     PROCESS_INFORMATION started{};
     if (CreateProcessA(executable.c_str(), &line[0], nullptr, nullptr, TRUE, DETACHED_PROCESS,
                        nullptr, nullptr, &startup, &started)) {

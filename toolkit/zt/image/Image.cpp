@@ -417,3 +417,15 @@ bool zt_Image::readPicture(const std::string& filename) {
     adopt(decoded);
     return true;
 }
+
+bool zt_Image::readPicture(const unsigned char* data, std::size_t size) {
+    if (!data || size < 4 || size > std::size_t(LONG_MAX)) return false;
+    Decoder decode = nullptr;
+    if (data[0] == 0x89 && data[1] == 'P' && data[2] == 'N' && data[3] == 'G') decode = readFullPng;
+    if (data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) decode = readJpeg;
+    zt_Image decoded;
+    const PictureFile bytes{nullptr, static_cast<long>(size), data};
+    if (!decode || !decode(bytes, budgetOf(*this, "readPicture"), decoded)) return false;
+    adopt(decoded);
+    return true;
+}

@@ -5,6 +5,7 @@
 #include <zt/base/BaseObject.h>
 #include <zt/material/Color.h>
 
+#include <cstddef>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -191,6 +192,9 @@ public:
     // (Huffman, 24-bit runs, embedded JPEG or PNG) is reported with code 4, "Unsupported
     // Format Error.".
     bool readPicture(const std::string& filename);
+    // A PNG or JPEG held in memory, as mesh files embed their pictures, read as readPicture
+    // reads such a file, with the same budget and reports; other bytes are refused.
+    bool readPicture(const unsigned char* data, std::size_t size);
 
 private:
     struct FreeDeleter {

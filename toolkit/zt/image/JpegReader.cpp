@@ -72,7 +72,8 @@ bool isInk(J_COLOR_SPACE space) {
     return space == JCS_CMYK || space == JCS_YCCK;
 }
 
-bool readHeader(JpegSession& session, std::FILE* file, long long memoryLimit) {
+// Reads from the file or from memory.
+bool readHeader(JpegSession& session, const PictureFile& file, long long memoryLimit) {
     if (setjmp(session.error.jump)) return false;
     jpeg_create_decompress(&session.info);
     session.created = true;
@@ -81,7 +82,10 @@ bool readHeader(JpegSession& session, std::FILE* file, long long memoryLimit) {
     session.info.mem->max_memory_to_use = static_cast<long>(memoryLimit);
     session.progress.progress_monitor = jpegProgress;
     session.info.progress = &session.progress;
-    jpeg_stdio_src(&session.info, file);
+    if (file.file)
+        jpeg_stdio_src(&session.info, file.file);
+    else
+        jpeg_mem_src(&session.info, file.bytes, static_cast<unsigned long>(file.length));
     jpeg_read_header(&session.info, TRUE);
     // libjpeg makes YCCK into CMYK but no ink into light; that is done here.
     session.info.out_color_space = isInk(session.info.jpeg_color_space) ? JCS_CMYK : JCS_RGB;
@@ -168,7 +172,7 @@ bool readJpeg(const PictureFile& file, const ReadBudget& budget, zt_Image& image
     if (file.length < 0) return false;
     JpegSession session;
     const long long memoryLimit = std::clamp<long long>(budget.workingBytes(), 1, LONG_MAX);
-    if (!readHeader(session, file.file, memoryLimit)) return failure(session, budget.reader);
+    if (!readHeader(session, file, memoryLimit)) return failure(session, budget.reader);
 
     const jpeg_decompress_struct& info = session.info;
     if (!budget.fits(info.image_width, info.image_height)) return false;

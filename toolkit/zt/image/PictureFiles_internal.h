@@ -42,10 +42,12 @@ struct ReadBudget {
     long long workingBytes() const;
 };
 
-// The file being read, with its length in bytes (-1 when the system cannot tell).
+// The file being read, with its length in bytes (-1 when the system cannot tell); or, without a
+// file, the length bytes at `bytes`, as a picture embedded in another file is held.
 struct PictureFile {
     std::FILE* file = nullptr;
     long length = -1;
+    const unsigned char* bytes = nullptr;
 };
 
 // The first byte of the logical row y (counted from the top) of a sized image.

@@ -27,10 +27,18 @@ void pngError(png_structp png, png_const_charp) {
 }
 void pngWarning(png_structp, png_const_charp) {}
 
+// A picture held in memory, and how far libpng has read it.
+struct PngMemory {
+    const unsigned char* bytes = nullptr;
+    std::size_t size = 0;
+    std::size_t at = 0;
+};
+
 // libpng's read and info structures, destroyed together.
 struct PngSession {
     png_structp png = nullptr;
     png_infop info = nullptr;
+    PngMemory memory;
 
     bool create() {
         png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning);
@@ -51,14 +59,29 @@ struct PngHeader {
 };
 
 // The PNG signature's first four bytes, as the classic reader tests them.
-bool hasSignature(std::FILE* file) {
+bool hasSignature(const PictureFile& file) {
+    if (!file.file) return file.length >= 4 && png_sig_cmp(file.bytes, 0, 4) == 0;
     png_byte signature[4];
-    return std::fread(signature, 1, 4, file) == 4 && png_sig_cmp(signature, 0, 4) == 0;
+    return std::fread(signature, 1, 4, file.file) == 4 && png_sig_cmp(signature, 0, 4) == 0;
 }
 
-bool readHeader(PngSession& session, std::FILE* file, PngHeader& header) {
+// Hands libpng the bytes of a picture held in memory; reading past them is a read error.
+void readMemory(png_structp png, png_bytep out, png_size_t length) {
+    auto* memory = static_cast<PngMemory*>(png_get_io_ptr(png));
+    if (length > memory->size - memory->at) png_error(png, "read past the end");
+    std::memcpy(out, memory->bytes + memory->at, length);
+    memory->at += length;
+}
+
+// Reads past the signature, from the file or from memory.
+bool readHeader(PngSession& session, const PictureFile& file, PngHeader& header) {
     if (setjmp(png_jmpbuf(session.png))) return false;
-    png_init_io(session.png, file);
+    if (file.file) {
+        png_init_io(session.png, file.file);
+    } else {
+        session.memory = PngMemory{file.bytes, std::size_t(file.length), 4};
+        png_set_read_fn(session.png, &session.memory, readMemory);
+    }
     png_set_sig_bytes(session.png, 4);
     png_set_user_limits(session.png, ZT_IMAGE_MAX_STORAGE, ZT_IMAGE_MAX_STORAGE);
     png_set_chunk_malloc_max(session.png, PNG_MAX_CHUNK_BYTES);
@@ -203,10 +226,10 @@ void zeroStorage(zt_Image& image) {
 } // namespace
 
 bool readBasicPng(const PictureFile& file, const ReadBudget& budget, zt_Image& image) {
-    if (!hasSignature(file.file) || file.length < 0) return false;
+    if (file.length < 0 || !hasSignature(file)) return false;
     PngSession session;
     PngHeader header;
-    if (!session.create() || !readHeader(session, file.file, header)) return false;
+    if (!session.create() || !readHeader(session, file, header)) return false;
     size_t rowBytes = 0;
     if (!prepareRows(session, header, false, rowBytes) || header.bitDepth == 16) return false;
     if (!fitsBudget(header, file, budget)) return false;
@@ -222,10 +245,10 @@ bool readBasicPng(const PictureFile& file, const ReadBudget& budget, zt_Image& i
 }
 
 bool readFullPng(const PictureFile& file, const ReadBudget& budget, zt_Image& image) {
-    if (!hasSignature(file.file) || file.length < 0) return false;
+    if (file.length < 0 || !hasSignature(file)) return false;
     PngSession session;
     PngHeader header;
-    if (!session.create() || !readHeader(session, file.file, header)) return false;
+    if (!session.create() || !readHeader(session, file, header)) return false;
     if (!fitsBudget(header, file, budget)) return false;
     size_t rowBytes = 0;
     if (!prepareRows(session, header, true, rowBytes)) return false;

@@ -18,12 +18,6 @@ int colorByte(float component) {
 
 } // namespace
 
-bool zt_TexCoord::operator==(const zt_TexCoord& other) const {
-    const float ds = s - other.s;
-    const float dt = t - other.t;
-    return ds * ds + dt * dt < 1e-12;
-}
-
 // ---- zt_Texture ---------------------------------------------------------------------------
 
 zt_Texture::zt_Texture(zt_Image* image) : zt_Shape(TYPE_TEXTURE) {
@@ -161,4 +155,11 @@ zt_TexCoord zt_RectTexture::getTextureCoord(int index) const {
     if (index == 1) return end;
     reportError("zt_RectTexture", "getTextureCoord", 1, "ID Error");
     return zt_TexCoord{};
+}
+
+// ---- zt_IFSTexture ------------------------------------------------------------------------
+
+zt_IFSTexture::zt_IFSTexture(zt_IndexFaceSet* mesh, zt_Image* image)
+    : zt_Texture(image), mesh(mesh) {
+    setObjectType(TYPE_IFSTEXTURE);
 }

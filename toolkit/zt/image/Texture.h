@@ -1,13 +1,17 @@
 #pragma once
 // Shapes that show a picture: the texture base binds an image (the caller's or its own) and
 // carries the GL texture function and filter; the rectangle texture is a flat quad showing a
-// sub-rectangle of the picture, or the picture repeated.
+// sub-rectangle of the picture, or the picture repeated; the face-set texture is a mesh whose
+// vertices each show a point of the picture.
 
 #include <zt/image/Image.h>
 #include <zt/material/Color.h>
 #include <zt/shape/Shape.h>
+#include <zt/shape/TexCoord.h>
 
 #include <string>
+
+class zt_IndexFaceSet;
 
 // How the drawer combines texture and fragment colour; other values draw as modulate.
 enum zt_TextureFunction : int {
@@ -20,17 +24,6 @@ enum zt_TextureFunction : int {
 enum zt_TextureFilter : int {
     FILTER_NEAREST = 0,
     FILTER_LINEAR = 1,
-};
-
-// A point of the picture: s from its left edge (0) to its right edge (1), t from its bottom row
-// (0) to its top row (1); always relative to the picture, never to the power-of-two storage.
-struct zt_TexCoord {
-    float s = 0.0f;
-    float t = 0.0f;
-
-    // Squared distance of the components below 1e-12.
-    bool operator==(const zt_TexCoord& other) const;
-    bool operator!=(const zt_TexCoord& other) const { return !(*this == other); }
 };
 
 class zt_Texture : public zt_Shape {
@@ -128,4 +121,20 @@ private:
     float repeatV = 1.0f;
     zt_TexCoord start{0.0f, 0.0f};
     zt_TexCoord end{1.0f, 1.0f};
+};
+
+// An indexed face set covered with a picture: the mesh's faces, lit with the model's material
+// as a mesh is (smooth or flat as the model says), each vertex showing the point of the picture
+// its texture coordinate names. DRAW_BACK_FACES or DRAW_BOTH_FACES in the model's draw mode
+// choose the sides, as they do for a mesh. A mesh without texture coordinates draws nothing.
+class zt_IFSTexture : public zt_Texture {
+public:
+    // Neither the mesh nor the image is owned.
+    explicit zt_IFSTexture(zt_IndexFaceSet* mesh = nullptr, zt_Image* image = nullptr);
+
+    void setMesh(zt_IndexFaceSet* mesh) { this->mesh = mesh; }
+    zt_IndexFaceSet* getMesh() const { return mesh; }
+
+private:
+    zt_IndexFaceSet* mesh = nullptr;
 };

@@ -3,7 +3,9 @@
 #include <zt/scene/Model.h>
 #include <zt/shape/Shape.h>
 
-zt_ColorSource zt_chooseColorSource(const zt_Model& model, const zt_Shape& shape) {
+namespace zt_render_internal {
+
+ColorSource chooseColorSource(const zt_Model& model, const zt_Shape& shape) {
     const int modelMode = model.getMaterialMode();
     if (modelMode == MODEL_MATERIAL_MODEL) return COLOR_SOURCE_MODEL;
     if (modelMode != MODEL_MATERIAL_SHAPE) return COLOR_SOURCE_NONE;
@@ -17,13 +19,15 @@ zt_ColorSource zt_chooseColorSource(const zt_Model& model, const zt_Shape& shape
     }
 }
 
-int zt_paletteIndex(const zt_Shape& shape, int id) {
+int paletteIndex(const zt_Shape& shape, int id) {
     return id >= 0 && id < shape.getPaletteSize() ? id : -1;
 }
 
-const zt_Color& zt_singleColor(const zt_Model& model, const zt_Shape& shape, zt_ColorSource source,
-                               const zt_Color* own) {
+const zt_Color& singleColor(const zt_Model& model, const zt_Shape& shape, ColorSource source,
+                            const zt_Color* own) {
     if (own) return *own;
     if (source == COLOR_SOURCE_PALETTE_FIRST) return *shape.getPaletteMaterial(0)->getAmbient();
     return *model.getInheritedMaterial()->getAmbient();
 }
+
+} // namespace zt_render_internal

@@ -6,7 +6,9 @@ class zt_Color;
 class zt_Model;
 class zt_Shape;
 
-enum zt_ColorSource : int {
+namespace zt_render_internal {
+
+enum ColorSource : int {
     COLOR_SOURCE_NONE = 0,
     COLOR_SOURCE_MODEL = 1,
     COLOR_SOURCE_PALETTE_FIRST = 2,
@@ -14,10 +16,12 @@ enum zt_ColorSource : int {
 };
 
 // Compares the model's material mode with the shape's.
-zt_ColorSource zt_chooseColorSource(const zt_Model& model, const zt_Shape& shape);
+ColorSource chooseColorSource(const zt_Model& model, const zt_Shape& shape);
 // Index into the shape's palette, or -1 when id lies outside it.
-int zt_paletteIndex(const zt_Shape& shape, int id);
+int paletteIndex(const zt_Shape& shape, int id);
 // The colour of what the model draws in one colour: own (its inherited line or point colour)
 // when present, else the ambient colour of the material the source names.
-const zt_Color& zt_singleColor(const zt_Model& model, const zt_Shape& shape, zt_ColorSource source,
-                               const zt_Color* own);
+const zt_Color& singleColor(const zt_Model& model, const zt_Shape& shape, ColorSource source,
+                            const zt_Color* own);
+
+} // namespace zt_render_internal

@@ -1,18 +1,27 @@
 #include <zt/render/FaceDraw.h>
 
 #include "ColorSource_internal.h"
-#include "DrawState_internal.h"
+#include "StateRecord_internal.h"
 #include <zt/scene/Model.h>
 #include <zt/shape/IndexFaceSet.h>
 
 #include <GL/gl.h>
 
+using namespace zt_render_internal;
+
 namespace {
 
-zt_FaceSides sidesOf(int drawMode) {
+FaceSides sidesOf(int drawMode) {
     const bool faces = (drawMode & DRAW_FACES) != 0;
     if (faces && (drawMode & DRAW_BOTH_FACES)) return FACE_SIDES_BOTH;
     if (faces && (drawMode & DRAW_BACK_FACES)) return FACE_SIDES_BACK;
+    return FACE_SIDES_FRONT;
+}
+
+// A texture model draws its faces without the DRAW_FACES bit; the side bits alone choose.
+FaceSides texturedSidesOf(int drawMode) {
+    if (drawMode & DRAW_BOTH_FACES) return FACE_SIDES_BOTH;
+    if (drawMode & DRAW_BACK_FACES) return FACE_SIDES_BACK;
     return FACE_SIDES_FRONT;
 }
 
@@ -20,7 +29,9 @@ GLenum primitiveOf(const zt_IndexFaceSet& mesh) {
     return mesh.getFaceType() == FACE_QUAD ? GL_QUADS : GL_TRIANGLES;
 }
 
-void drawSmooth(zt_IndexFaceSet& mesh, bool arrayMode, zt_DrawState& state) {
+// coords is the mesh's texture coordinates, or null for an untextured draw.
+void drawSmooth(zt_IndexFaceSet& mesh, bool arrayMode, StateRecord& state,
+                const zt_TexCoord* coords) {
     state.setShadeModel(GL_SMOOTH);
     mesh.updateVertexNormals();
     if (mesh.getFaceType() == FACE_NONE) return;
@@ -35,7 +46,7 @@ void drawSmooth(zt_IndexFaceSet& mesh, bool arrayMode, zt_DrawState& state) {
         indices.size() < static_cast<std::size_t>(faceCount * corners))
         return;
     if (arrayMode) {
-        state.useFaceArrays(positions.data(), normals.data());
+        state.useFaceArrays(positions.data(), normals.data(), coords);
         glDrawElements(primitive, faceCount * corners, GL_UNSIGNED_INT, indices.data());
         return;
     }
@@ -43,13 +54,14 @@ void drawSmooth(zt_IndexFaceSet& mesh, bool arrayMode, zt_DrawState& state) {
     for (int i = 0; i < faceCount * corners; ++i) {
         const int v = indices[i];
         glNormal3fv(&normals[v].x);
+        if (coords) glTexCoord2fv(&coords[v].s);
         glVertex3fv(&positions[v].x);
     }
     glEnd();
 }
 
 // Sends faces [first, last) with their face normals as one primitive batch.
-void sendFlatFaces(const zt_IndexFaceSet& mesh, int first, int last) {
+void sendFlatFaces(const zt_IndexFaceSet& mesh, int first, int last, const zt_TexCoord* coords) {
     if (first >= last) return;
     const int corners = mesh.getCornerCount();
     const std::vector<zt_FVector>& positions = mesh.getPositions();
@@ -61,23 +73,26 @@ void sendFlatFaces(const zt_IndexFaceSet& mesh, int first, int last) {
     glBegin(primitiveOf(mesh));
     for (int f = first; f < last; ++f) {
         glNormal3fv(&normals[f].x);
-        for (int c = 0; c < corners; ++c)
-            glVertex3fv(&positions[indices[f * corners + c]].x);
+        for (int c = 0; c < corners; ++c) {
+            const int v = indices[f * corners + c];
+            if (coords) glTexCoord2fv(&coords[v].s);
+            glVertex3fv(&positions[v].x);
+        }
     }
     glEnd();
 }
 
-void drawFlat(zt_IndexFaceSet& mesh, zt_DrawState& state) {
+void drawFlat(zt_IndexFaceSet& mesh, StateRecord& state, const zt_TexCoord* coords) {
     state.setShadeModel(GL_FLAT);
     mesh.updateFaceNormals();
     if (mesh.getFaceType() == FACE_NONE) return;
-    sendFlatFaces(mesh, 0, mesh.getFaceCount());
+    sendFlatFaces(mesh, 0, mesh.getFaceCount(), coords);
 }
 
 // Materials switch only between runs of faces with the same identifier; a switch closes the
 // running batch because lighting may not be toggled between glBegin and glEnd.
 void drawPerFace(zt_IndexFaceSet& mesh, const zt_Material& modelMaterial, bool lighting,
-                 zt_DrawState& state) {
+                 StateRecord& state) {
     state.setShadeModel(GL_FLAT);
     mesh.updateFaceNormals();
     if (mesh.getFaceType() == FACE_NONE) {
@@ -88,31 +103,31 @@ void drawPerFace(zt_IndexFaceSet& mesh, const zt_Material& modelMaterial, bool l
     const std::vector<int32_t>& ids = mesh.getFaceMaterialIDs();
     if (!mesh.isFaceMaterialIDsInUse() || static_cast<int>(ids.size()) < faceCount) {
         state.applyMaterial(modelMaterial, lighting);
-        sendFlatFaces(mesh, 0, faceCount);
+        sendFlatFaces(mesh, 0, faceCount, nullptr);
         return;
     }
     int remembered = -2;
     int runStart = 0;
     for (int f = 0; f < faceCount; ++f) {
-        const int id = zt_paletteIndex(mesh, ids[f]);
+        const int id = paletteIndex(mesh, ids[f]);
         if (id == remembered) continue;
-        sendFlatFaces(mesh, runStart, f);
+        sendFlatFaces(mesh, runStart, f, nullptr);
         runStart = f;
         remembered = id;
         state.applyMaterial(id < 0 ? modelMaterial : *mesh.getPaletteMaterial(id), lighting);
     }
-    sendFlatFaces(mesh, runStart, faceCount);
+    sendFlatFaces(mesh, runStart, faceCount, nullptr);
 }
 
 } // namespace
 
 void zt_FaceDraw::drawFace(zt_Model& model, bool lighting, int drawMode) {
-    zt_DrawState unknown;
-    zt_DrawState& state = drawState ? *drawState : unknown;
+    StateRecord unknown;
+    StateRecord& state = drawState ? *drawState : unknown;
     state.setSides(sidesOf(drawMode));
     zt_Shape* shape = model.getShape();
     if (!shape) return;
-    const zt_ColorSource source = zt_chooseColorSource(model, *shape);
+    const ColorSource source = chooseColorSource(model, *shape);
     if (source == COLOR_SOURCE_NONE) return;
     // The line shape, the only kernel shape here, has no polygons; other kinds are not faces.
     auto* mesh = dynamic_cast<zt_IndexFaceSet*>(shape);
@@ -125,7 +140,20 @@ void zt_FaceDraw::drawFace(zt_Model& model, bool lighting, int drawMode) {
     state.applyMaterial(source == COLOR_SOURCE_MODEL ? modelMaterial : *mesh->getPaletteMaterial(0),
                         lighting);
     if (model.getSmoothShading())
-        drawSmooth(*mesh, arrayMode, state);
+        drawSmooth(*mesh, arrayMode, state, nullptr);
     else
-        drawFlat(*mesh, state);
+        drawFlat(*mesh, state, nullptr);
+}
+
+void zt_FaceDraw::drawTexturedFace(const zt_Model& model, zt_IndexFaceSet& mesh, int drawMode) {
+    StateRecord unknown;
+    StateRecord& state = drawState ? *drawState : unknown;
+    // Coordinates must match the positions one for one; anything else is not drawn.
+    const std::vector<zt_TexCoord>& coords = mesh.getTextureCoords();
+    if (coords.empty() || coords.size() != mesh.getPositions().size()) return;
+    state.setSides(texturedSidesOf(drawMode));
+    if (model.getSmoothShading())
+        drawSmooth(mesh, arrayMode, state, coords.data());
+    else
+        drawFlat(mesh, state, coords.data());
 }

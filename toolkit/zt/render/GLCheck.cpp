@@ -36,7 +36,9 @@ std::string errorName(GLenum error) {
 
 } // namespace
 
-bool zt_reportGLErrors(const char* pass, int code) {
+namespace zt_render_internal {
+
+bool reportGLErrors(const char* pass, int code) {
     bool clean = true;
     for (int i = 0; i < MAX_FLAGS_READ; ++i) {
         const GLenum error = glGetError();
@@ -47,3 +49,5 @@ bool zt_reportGLErrors(const char* pass, int code) {
     }
     return clean;
 }
+
+} // namespace zt_render_internal

@@ -8,15 +8,19 @@
 #define ZT_GL_CHECK 0
 #endif
 
+namespace zt_render_internal {
+
 // Report codes: an error raised during one of the engine's passes (the report's method names the
 // pass), or one already pending when the frame began, raised by code outside the engine.
-constexpr int ZT_GL_ERROR_IN_PASS = 1;
-constexpr int ZT_GL_ERROR_BEFORE_FRAME = 2;
+constexpr int GL_CHECK_IN_PASS = 1;
+constexpr int GL_CHECK_BEFORE_FRAME = 2;
 
 // Files one report ("zt_GraphicsEngine", pass, code, "GL Error: GL_INVALID_ENUM." and so on) for
 // every error flag set in the current context, clearing the flags; false when any was set.
-bool zt_reportGLErrors(const char* pass, int code);
+bool reportGLErrors(const char* pass, int code);
 
-inline void zt_checkGL(const char* pass, int code = ZT_GL_ERROR_IN_PASS) {
-    if constexpr (ZT_GL_CHECK != 0) zt_reportGLErrors(pass, code);
+inline void checkGL(const char* pass, int code = GL_CHECK_IN_PASS) {
+    if constexpr (ZT_GL_CHECK != 0) reportGLErrors(pass, code);
 }
+
+} // namespace zt_render_internal

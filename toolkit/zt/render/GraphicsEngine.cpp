@@ -1,7 +1,7 @@
 #include <zt/render/GraphicsEngine.h>
 
-#include "DrawState_internal.h"
 #include "GLCheck_internal.h"
+#include "StateRecord_internal.h"
 
 #include <zt/scene/DisplayLink.h>
 #include <zt/scene/Light.h>
@@ -13,7 +13,8 @@
 #include <GL/glu.h>
 
 #include <algorithm>
-#include <typeinfo>
+
+using namespace zt_render_internal;
 
 namespace {
 
@@ -29,11 +30,6 @@ constexpr double DEFAULT_FAR = 6000.0;
 // A window of no height gets the aspect of a square rather than a division by zero.
 double aspectOf(int width, int height) {
     return height > 0 ? double(width) / double(height) : 1.0;
-}
-
-// The hooks of zt_Model itself do nothing; those of a derived class may touch GL.
-bool hasQuietHooks(const zt_Model& model) {
-    return typeid(model) == typeid(zt_Model);
 }
 
 bool isTextureShape(int32_t type) {
@@ -61,8 +57,9 @@ void setAttenuation(GLenum light, const zt_Light& shape) {
 
 } // namespace
 
-zt_GraphicsEngine::zt_GraphicsEngine() : drawState(std::make_unique<zt_DrawState>()) {
+zt_GraphicsEngine::zt_GraphicsEngine() : drawState(std::make_unique<StateRecord>()) {
     faceDraw.useDrawState(drawState.get());
+    textureDraw.useDrawState(drawState.get());
 }
 
 zt_GraphicsEngine::~zt_GraphicsEngine() = default;
@@ -126,7 +123,7 @@ void zt_GraphicsEngine::initGL() {
     glPolygonMode(GL_FRONT, GL_FILL);
     glDisable(GL_BLEND);
     glAlphaFunc(GL_GREATER, 0.01f);
-    zt_checkGL("initGL");
+    checkGL("initGL");
     // A new context starts with an identity projection and its texture switch off.
     resizeFlag = true;
     textureEnabled = false;
@@ -136,25 +133,25 @@ void zt_GraphicsEngine::initGL() {
 }
 
 void zt_GraphicsEngine::draw() {
-    zt_checkGL("draw", ZT_GL_ERROR_BEFORE_FRAME);
+    checkGL("draw", GL_CHECK_BEFORE_FRAME);
     // Whatever ran since the last frame may have changed GL state.
     drawState->forget();
     if (resizeFlag || engineGeneration > 2) {
         setProjection();
         resizeFlag = false;
-        zt_checkGL("setProjection");
+        checkGL("setProjection");
     }
     applySceneState(true);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    zt_checkGL("applySceneState");
+    checkGL("applySceneState");
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     if (scene) applyCamera(scene->getCamera());
-    zt_checkGL("applyCamera");
+    checkGL("applyCamera");
     drawModels();
     glPopMatrix();
     glFlush();
-    zt_checkGL("draw");
+    checkGL("draw");
 }
 
 void zt_GraphicsEngine::setProjection() {
@@ -320,11 +317,11 @@ bool zt_GraphicsEngine::applyLights() {
 void zt_GraphicsEngine::drawModels() {
     if (!scene) return;
     const bool lighting = applyLights();
-    zt_checkGL("applyLights");
+    checkGL("applyLights");
     textureDraw.resetBindCache();
     for (zt_Model* model : scene->getModelList())
         if (model) drawModel(*model, lighting);
-    zt_checkGL("drawModels");
+    checkGL("drawModels");
     drawOverlays(lighting);
     resumeSmoothing();
 }
@@ -336,16 +333,18 @@ void zt_GraphicsEngine::drawOverlays(bool lighting) {
     for (zt_Model* model : overlays)
         if (model) drawModel(*model, lighting);
     glEnable(GL_DEPTH_TEST);
-    zt_checkGL("drawOverlays");
+    checkGL("drawOverlays");
 }
 
 // Point and line smoothing leave filled polygons as they are, but while either is on, Mesa's
 // software renderer sends every draw call down a slower path (several microseconds each, most of
 // the cost of a small mesh), on which a flat-shaded draw can also leave the next smooth-shaded
 // one flat when polygon offset is on. In array mode they are therefore off while faces are
-// drawn, and on again before points, lines, textures and the end of the frame. Immediate mode
-// is left as it was: without smoothing that renderer splits smooth-shaded quads one rounding
-// step differently, and the two modes would no longer give the same pixels.
+// drawn, textured or not, and on again before points, lines, other textures, the draw hooks of
+// any class derived from zt_Model (which may draw lines or points of their own) and the end of
+// the frame. Immediate mode is left as it was: without smoothing that renderer splits
+// smooth-shaded quads one rounding step differently, and the two modes would no longer give the
+// same pixels.
 void zt_GraphicsEngine::pauseSmoothing() {
     if (drawState->isSmoothingOff()) return;
     // Asked, not assumed: code outside the engine may have switched them.
@@ -374,18 +373,22 @@ void zt_GraphicsEngine::drawModel(zt_Model& model, bool lighting) {
     glPushMatrix();
     applyModelMatrix(model);
     const bool quiet = hasQuietHooks(model);
+    if (!quiet) resumeSmoothing();
     model.beforeDraw();
     if (!quiet) drawState->forget();
-    if (isTextureShape(shape->getObjectType())) {
-        resumeSmoothing();
+    const int32_t type = shape->getObjectType();
+    if (isTextureShape(type)) {
+        if (arrayMode && type == TYPE_IFSTEXTURE)
+            pauseSmoothing();
+        else
+            resumeSmoothing();
         if (!textureEnabled) glEnable(GL_TEXTURE_2D);
         textureEnabled = true;
         textureDraw.drawTexture(model, lighting);
-        // It sets lighting and material by itself and calls the model's onTextureBind.
-        drawState->forget();
     } else {
         drawShape(model, lighting);
     }
+    if (!quiet) resumeSmoothing();
     model.afterDraw();
     if (!quiet) drawState->forget();
     glPopMatrix();

@@ -6,8 +6,8 @@
 // Within a frame the engine leaves out face state it has set already for the model before (sides,
 // shade model, arrays, lighting, material). It sets everything again after the draw hooks of any
 // class derived from zt_Model, so hooks may change GL state freely. In array mode point and line
-// smoothing are off while faces are drawn and may still be off when the next model's hooks run;
-// they are as before at the end of the frame.
+// smoothing are off while faces are drawn; the hooks of a class derived from zt_Model always
+// run with them as initGL left them (on), and so does the rest of the frame.
 
 #include <zt/render/FaceDraw.h>
 #include <zt/render/LineDraw.h>
@@ -17,10 +17,13 @@
 #include <memory>
 
 class zt_DisplayLink;
-class zt_DrawState;
 class zt_Model;
 class zt_ProjectBase;
 class zt_Scene;
+
+namespace zt_render_internal {
+class StateRecord;
+}
 
 // GL lights the engine drives; lights beyond these in the light list are ignored.
 constexpr int ZT_ENGINE_MAX_LIGHTS = 8;
@@ -89,7 +92,7 @@ private:
     zt_FaceDraw faceDraw;
     zt_TextureDraw textureDraw;
     // What the face drawer has set of GL state in this frame (kept apart: folder-private).
-    std::unique_ptr<zt_DrawState> drawState;
+    std::unique_ptr<zt_render_internal::StateRecord> drawState;
     int engineID = 0;
     zt_DisplayLink* scene = nullptr;
     int sceneID = -1;

@@ -1,12 +1,14 @@
 #include <zt/render/LineDraw.h>
 
 #include "ColorSource_internal.h"
-#include "MaterialState_internal.h"
+#include "StateRecord_internal.h"
 #include <zt/scene/Model.h>
 #include <zt/shape/IndexFaceSet.h>
 #include <zt/shape/Line.h>
 
 #include <GL/gl.h>
+
+using namespace zt_render_internal;
 
 namespace {
 
@@ -40,7 +42,7 @@ void drawLineShape(const zt_Line& line, const zt_Model& model, const zt_Color& s
     double batchWidth = -1.0;
     bool open = false;
     int remembered = -2;
-    if (!perElement) zt_applyColor(single);
+    if (!perElement) applyColor(single);
     for (int k = 0; k < count; ++k) {
         const zt_LineEdge& edge = *edges[reverse ? count - 1 - k : k];
         if (perElement && edge.materialMode == 0) continue;
@@ -53,10 +55,10 @@ void drawLineShape(const zt_Line& line, const zt_Model& model, const zt_Color& s
             batchWidth = width;
         }
         if (perElement) {
-            const int id = edge.materialMode == 1 ? zt_paletteIndex(line, edge.materialID) : -1;
+            const int id = edge.materialMode == 1 ? paletteIndex(line, edge.materialID) : -1;
             if (id != remembered) {
                 remembered = id;
-                zt_applyColor(id < 0 ? single : *line.getPaletteMaterial(id)->getAmbient());
+                applyColor(id < 0 ? single : *line.getPaletteMaterial(id)->getAmbient());
             }
         }
         if (!edge.start || !edge.end) continue;
@@ -75,11 +77,11 @@ void zt_LineDraw::drawLine(zt_Model& model) {
     glLineWidth(static_cast<GLfloat>(model.getLineWidth()));
     const zt_Shape* shape = model.getShape();
     if (!shape) return;
-    const zt_ColorSource source = zt_chooseColorSource(model, *shape);
+    const ColorSource source = chooseColorSource(model, *shape);
     if (source == COLOR_SOURCE_NONE) return;
-    const zt_Color& single = zt_singleColor(model, *shape, source, model.getInheritedLineColor());
+    const zt_Color& single = singleColor(model, *shape, source, model.getInheritedLineColor());
     if (const auto* mesh = dynamic_cast<const zt_IndexFaceSet*>(shape)) {
-        zt_applyColor(single);
+        applyColor(single);
         drawMeshEdges(*mesh, arrayMode);
     } else if (const auto* line = dynamic_cast<const zt_Line*>(shape)) {
         drawLineShape(*line, model, single, source == COLOR_SOURCE_PER_ELEMENT);

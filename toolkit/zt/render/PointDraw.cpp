@@ -1,13 +1,15 @@
 #include <zt/render/PointDraw.h>
 
 #include "ColorSource_internal.h"
-#include "MaterialState_internal.h"
+#include "StateRecord_internal.h"
 #include <zt/scene/Model.h>
 #include <zt/shape/IndexFaceSet.h>
 #include <zt/shape/Line.h>
 #include <zt/shape/Point.h>
 
 #include <GL/gl.h>
+
+using namespace zt_render_internal;
 
 namespace {
 
@@ -35,7 +37,7 @@ void drawMeshVertices(const zt_IndexFaceSet& mesh, bool arrayMode) {
 void drawPointSet(const zt_Point& set, const zt_Color& single, bool perElement, bool arrayMode) {
     const std::vector<zt_FVector>& positions = set.getPositions();
     if (positions.empty()) return;
-    zt_applyColor(single);
+    applyColor(single);
     if (!perElement && arrayMode && set.isContiguous()) {
         drawArray(positions);
         return;
@@ -47,10 +49,10 @@ void drawPointSet(const zt_Point& set, const zt_Color& single, bool perElement, 
     for (std::size_t slot = 0; slot < positions.size(); ++slot) {
         if (slot >= flags.size() || !flags[slot]) continue;
         if (perElement) {
-            const int id = slot < ids.size() ? zt_paletteIndex(set, ids[slot]) : -1;
+            const int id = slot < ids.size() ? paletteIndex(set, ids[slot]) : -1;
             if (id != remembered) {
                 remembered = id;
-                zt_applyColor(id < 0 ? single : *set.getPaletteMaterial(id)->getAmbient());
+                applyColor(id < 0 ? single : *set.getPaletteMaterial(id)->getAmbient());
             }
         }
         glVertex3fv(&positions[slot].x);
@@ -68,7 +70,7 @@ void drawLineVertices(const zt_Line& line, const zt_Model& model, const zt_Color
     double batchSize = -1.0;
     bool open = false;
     int remembered = -2;
-    if (!perElement) zt_applyColor(single);
+    if (!perElement) applyColor(single);
     for (int k = 0; k < count; ++k) {
         const zt_LineVertex& vertex = *vertices[reverse ? count - 1 - k : k];
         if (perElement && vertex.materialMode == 0) continue;
@@ -81,10 +83,10 @@ void drawLineVertices(const zt_Line& line, const zt_Model& model, const zt_Color
             batchSize = size;
         }
         if (perElement) {
-            const int id = vertex.materialMode == 1 ? zt_paletteIndex(line, vertex.materialID) : -1;
+            const int id = vertex.materialMode == 1 ? paletteIndex(line, vertex.materialID) : -1;
             if (id != remembered) {
                 remembered = id;
-                zt_applyColor(id < 0 ? single : *line.getPaletteMaterial(id)->getAmbient());
+                applyColor(id < 0 ? single : *line.getPaletteMaterial(id)->getAmbient());
             }
         }
         glVertex3d(vertex.position.x, vertex.position.y, vertex.position.z);
@@ -99,12 +101,12 @@ void zt_PointDraw::drawPoint(zt_Model& model) {
     glPointSize(static_cast<GLfloat>(model.getPointSize()));
     const zt_Shape* shape = model.getShape();
     if (!shape) return;
-    const zt_ColorSource source = zt_chooseColorSource(model, *shape);
+    const ColorSource source = chooseColorSource(model, *shape);
     if (source == COLOR_SOURCE_NONE) return;
-    const zt_Color& single = zt_singleColor(model, *shape, source, model.getInheritedPointColor());
+    const zt_Color& single = singleColor(model, *shape, source, model.getInheritedPointColor());
     const bool perElement = source == COLOR_SOURCE_PER_ELEMENT;
     if (const auto* mesh = dynamic_cast<const zt_IndexFaceSet*>(shape)) {
-        zt_applyColor(single);
+        applyColor(single);
         drawMeshVertices(*mesh, arrayMode);
     } else if (const auto* set = dynamic_cast<const zt_Point*>(shape)) {
         drawPointSet(*set, single, perElement, arrayMode);

@@ -1,10 +1,11 @@
 #include <zt/render/TextureDraw.h>
 
-#include "MaterialState_internal.h"
+#include "StateRecord_internal.h"
 #include <zt/base/ErrorService.h>
 #include <zt/image/Image.h>
 #include <zt/image/Texture.h>
 #include <zt/scene/Model.h>
+#include <zt/shape/IndexFaceSet.h>
 
 #include <GL/gl.h>
 
@@ -131,16 +132,23 @@ zt_TextureDraw::~zt_TextureDraw() {
     releaseAllTextures();
 }
 
+void zt_TextureDraw::useDrawState(zt_render_internal::StateRecord* state) {
+    drawState = state;
+    meshDraw.useDrawState(state);
+}
+
 void zt_TextureDraw::drawTexture(zt_Model& model, bool lighting) {
     if (!(model.getDrawMode() & DRAW_TEXTURE)) return;
     auto* texture = dynamic_cast<zt_Texture*>(model.getShape());
     if (!texture || !texture->getImage()) return;
     const int mode = texture->getMaterialMode();
     if (mode == SHAPE_MATERIAL_NONE) return;
+    zt_render_internal::StateRecord unknown;
+    zt_render_internal::StateRecord& state = drawState ? *drawState : unknown;
     const zt_Palette* palette = texture->getPalette();
     const zt_Material* chosen =
         mode == SHAPE_MATERIAL_CHOSEN && palette ? palette->get(texture->getMaterialID()) : nullptr;
-    zt_applyMaterial(chosen ? *chosen : *model.getInheritedMaterial(), lighting);
+    state.applyMaterial(chosen ? *chosen : *model.getInheritedMaterial(), lighting);
 
     const zt_Image& image = *texture->getImage();
     // A refused image draws nothing rather than a quad in the material's colour.
@@ -152,13 +160,14 @@ void zt_TextureDraw::drawTexture(zt_Model& model, bool lighting) {
     if (ready) {
         bindTexture(*texture);
         model.onTextureBind(image.getTexName());
-        if (const auto* rect = dynamic_cast<const zt_RectTexture*>(texture)) drawRectTexture(*rect);
+        // The hook of a derived model may have changed any state the record holds.
+        if (!zt_render_internal::hasQuietHooks(model)) state.forget();
+        if (const auto* rect = dynamic_cast<const zt_RectTexture*>(texture))
+            drawRectTexture(*rect);
+        else if (const auto* faces = dynamic_cast<const zt_IFSTexture*>(texture))
+            drawIFSTexture(model, *faces);
     }
-
-    if (lighting)
-        glEnable(GL_LIGHTING);
-    else
-        glDisable(GL_LIGHTING);
+    state.setLighting(lighting);
 }
 
 void zt_TextureDraw::bindTexture(const zt_Texture& texture) {
@@ -272,6 +281,29 @@ void zt_TextureDraw::drawRectTexture(const zt_RectTexture& rect) {
     glTexCoord2f(s0, t1);
     glVertex3f(-w, h, 0.0f);
     glEnd();
+}
+
+// The texture holds the image's whole storage, of which the picture fills the lower left part;
+// the texture matrix maps the mesh's picture coordinates onto that part.
+void zt_TextureDraw::drawIFSTexture(const zt_Model& model, const zt_IFSTexture& texture) {
+    zt_IndexFaceSet* mesh = texture.getMesh();
+    const zt_Image& image = *texture.getImage();
+    if (!mesh || image.getBufWidth() <= 0 || image.getBufHeight() <= 0) return;
+    const float a = float(image.getWidth()) / float(image.getBufWidth());
+    const float b = float(image.getHeight()) / float(image.getBufHeight());
+    const bool scaled = a != 1.0f || b != 1.0f;
+    if (scaled) {
+        glMatrixMode(GL_TEXTURE);
+        glLoadIdentity();
+        glScalef(a, b, 1.0f);
+        glMatrixMode(GL_MODELVIEW);
+    }
+    meshDraw.drawTexturedFace(model, *mesh, model.getDrawMode());
+    if (scaled) {
+        glMatrixMode(GL_TEXTURE);
+        glLoadIdentity();
+        glMatrixMode(GL_MODELVIEW);
+    }
 }
 
 void zt_TextureDraw::releaseImageTexture(zt_Image& image) {

@@ -3,10 +3,18 @@
 // made from images: first upload, re-sending changed pixels, binding, and deletion when an image
 // is resized or released or a window goes.
 
+#include <zt/render/FaceDraw.h>
+
+class zt_GraphicsEngine;
+class zt_IFSTexture;
 class zt_Image;
 class zt_Model;
 class zt_RectTexture;
 class zt_Texture;
+
+namespace zt_render_internal {
+class StateRecord;
+}
 
 class zt_TextureDraw {
 public:
@@ -25,8 +33,12 @@ public:
     // Forgets the texture bound last; the engine calls it at the start of every frame.
     void resetBindCache() { lastBound = 0; }
 
-    // Kept for textures drawn from face sets; the rectangle texture has no arrays.
-    void setArrayMode(bool on) { arrayMode = on; }
+    // On: smooth face-set textures go to GL in one indexed array call; off: vertex by vertex.
+    // The rectangle texture has no arrays.
+    void setArrayMode(bool on) {
+        arrayMode = on;
+        meshDraw.setArrayMode(on);
+    }
     bool getArrayMode() const { return arrayMode; }
     // On: binding the texture bound last is skipped.
     void setTextureCacheMode(bool on) { cacheMode = on; }
@@ -50,12 +62,20 @@ public:
     static int adoptTextureLimit();
 
 private:
+    friend class zt_GraphicsEngine;
+    // The engine's record of the GL state set so far in its frame (see zt_FaceDraw).
+    void useDrawState(zt_render_internal::StateRecord* state);
+
     void bindTexture(const zt_Texture& texture);
     // False, reported, the image refused, when GL cannot take it.
     bool uploadTexture(zt_Texture& texture);
     bool updateTexture(zt_Texture& texture);
     void drawRectTexture(const zt_RectTexture& rect);
+    void drawIFSTexture(const zt_Model& model, const zt_IFSTexture& texture);
 
+    // Draws the faces of face-set textures.
+    zt_FaceDraw meshDraw;
+    zt_render_internal::StateRecord* drawState = nullptr;
     bool arrayMode = false;
     bool cacheMode = false;
     unsigned int lastBound = 0;

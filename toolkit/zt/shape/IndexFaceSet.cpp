@@ -43,6 +43,7 @@ bool zt_IndexFaceSet::allocate(int faces, int corners, int vertices) {
     positions.assign(static_cast<std::size_t>(vertices), zt_FVector());
     vertexNormals.clear();
     faceNormals.clear();
+    textureCoords.clear();
     faceIndices.assign(static_cast<std::size_t>(faces) * static_cast<std::size_t>(corners), 0);
     edges.clear();
     vertexFaces.clear();
@@ -245,6 +246,40 @@ bool zt_IndexFaceSet::setVertexPosition(int id, const zt_Vector& position, int o
         movedVertices.push_back(static_cast<int32_t>(i));
     }
     return true;
+}
+
+bool zt_IndexFaceSet::setVertexNormals(const std::vector<zt_Vector>& normals) {
+    if (faceCount < 0 || normals.size() != static_cast<std::size_t>(vertexCount)) return false;
+    // Face normals computed after these would mark every vertex stale and replace what was
+    // given with derived normals.
+    updateFaceNormals();
+    vertexNormals.resize(normals.size());
+    for (std::size_t v = 0; v < normals.size(); ++v) {
+        zt_Vector n = normals[v];
+        n.normalize();
+        vertexNormals[v] = toFloat(n);
+    }
+    vertexNormalStale.assign(normals.size(), 0);
+    staleVertices.clear();
+    return true;
+}
+
+bool zt_IndexFaceSet::setTextureCoords(const std::vector<zt_TexCoord>& coords) {
+    if (faceCount < 0 || coords.size() != static_cast<std::size_t>(vertexCount)) return false;
+    textureCoords = coords;
+    return true;
+}
+
+bool zt_IndexFaceSet::setVertexTextureCoord(int id, const zt_TexCoord& coord, int origin) {
+    const int64_t i = int64_t{id} - origin;
+    if (i < 0 || i >= static_cast<int64_t>(textureCoords.size())) return false;
+    textureCoords[static_cast<std::size_t>(i)] = coord;
+    return true;
+}
+
+zt_TexCoord zt_IndexFaceSet::getVertexTextureCoord(int id) const {
+    if (id < 0 || id >= static_cast<int>(textureCoords.size())) return zt_TexCoord();
+    return textureCoords[static_cast<std::size_t>(id)];
 }
 
 void zt_IndexFaceSet::updateFaceNormals() {

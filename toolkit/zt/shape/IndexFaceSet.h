@@ -1,11 +1,12 @@
 #pragma once
 // The toolkit's polygon mesh: float positions and triangles or quads given by 32-bit vertex
 // indices, stored in the layout OpenGL reads, with face normals, vertex normals and the edge list
-// derived lazily.
+// derived lazily, and optional texture coordinates per vertex.
 
 #include <zt/math/Vector.h>
 #include <zt/shape/ParserData.h>
 #include <zt/shape/Shape.h>
+#include <zt/shape/TexCoord.h>
 
 #include <cstdint>
 #include <vector>
@@ -51,6 +52,26 @@ public:
 
     // Moves vertex id - origin; false when that is outside the mesh. Normals follow lazily.
     bool setVertexPosition(int id, const zt_Vector& position, int origin = 0);
+
+    // Vertex normals given rather than derived (a mesh file's), one per vertex, stored
+    // normalised (a zero normal stays zero); the face normals are brought up to date first.
+    // From then on they follow the usual rules: a moved vertex gets derived normals for itself
+    // and the vertices of the faces around it. False (unchanged) without a mesh or with a count
+    // other than the vertex count.
+    bool setVertexNormals(const std::vector<zt_Vector>& normals);
+
+    // ---- texture coordinates (none until given; every builder drops them, as it drops the
+    // normals) ----
+    // One coordinate per vertex; false (unchanged) without a mesh or with another count.
+    bool setTextureCoords(const std::vector<zt_TexCoord>& coords);
+    // Changes the coordinate of vertex id - origin alone; false outside the mesh or while it has
+    // no texture coordinates.
+    bool setVertexTextureCoord(int id, const zt_TexCoord& coord, int origin = 0);
+    // One per vertex or none, laid out for glTexCoordPointer (2 floats, tightly packed).
+    const std::vector<zt_TexCoord>& getTextureCoords() const { return textureCoords; }
+    bool hasTextureCoords() const { return !textureCoords.empty(); }
+    // The coordinate of vertex id (0-based); (0, 0) outside the mesh or without coordinates.
+    zt_TexCoord getVertexTextureCoord(int id) const;
 
     // Brings the face normals up to date (flat shading).
     void updateFaceNormals();
@@ -101,6 +122,7 @@ private:
     std::vector<zt_FVector> positions;
     std::vector<zt_FVector> vertexNormals;
     std::vector<zt_FVector> faceNormals;
+    std::vector<zt_TexCoord> textureCoords;
     std::vector<int32_t> faceIndices;
     std::vector<int32_t> edges;
     std::vector<std::vector<int32_t>> vertexFaces;

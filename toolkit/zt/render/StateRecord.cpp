@@ -1,11 +1,15 @@
-#include "DrawState_internal.h"
+#include "StateRecord_internal.h"
 
-#include "MaterialState_internal.h"
 #include <zt/material/Material.h>
+#include <zt/scene/Model.h>
+#include <zt/shape/TexCoord.h>
 
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <typeinfo>
+
+namespace zt_render_internal {
 
 namespace {
 
@@ -19,7 +23,7 @@ float* copyColor(const zt_Color& c, float* to) {
 
 } // namespace
 
-void zt_DrawState::setLighting(bool on) {
+void StateRecord::setLighting(bool on) {
     if (lighting == int(on)) return;
     lighting = int(on);
     if (on)
@@ -28,7 +32,7 @@ void zt_DrawState::setLighting(bool on) {
         glDisable(GL_LIGHTING);
 }
 
-void zt_DrawState::setSides(zt_FaceSides wanted) {
+void StateRecord::setSides(FaceSides wanted) {
     if (sides == wanted) return;
     sides = wanted;
     switch (wanted) {
@@ -49,30 +53,42 @@ void zt_DrawState::setSides(zt_FaceSides wanted) {
     }
 }
 
-void zt_DrawState::setShadeModel(unsigned int mode) {
+void StateRecord::setShadeModel(unsigned int mode) {
     if (shadeModel == int(mode)) return;
     shadeModel = int(mode);
     glShadeModel(mode);
 }
 
-void zt_DrawState::useFaceArrays(const zt_FVector* positions, const zt_FVector* normals) {
+void StateRecord::useFaceArrays(const zt_FVector* positions, const zt_FVector* normals,
+                                const zt_TexCoord* coords) {
     if (!faceArrays) {
         glEnableClientState(GL_VERTEX_ARRAY);
         glEnableClientState(GL_NORMAL_ARRAY);
-        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
         faceArrays = true;
+    }
+    const int wantCoords = coords != nullptr;
+    if (coordArray != wantCoords) {
+        if (wantCoords)
+            glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        else
+            glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        coordArray = wantCoords;
     }
     if (!pointersKnown || positions != this->positions) glVertexPointer(3, GL_FLOAT, 0, positions);
     if (!pointersKnown || normals != this->normals) glNormalPointer(GL_FLOAT, 0, normals);
+    if (coords && (!pointersKnown || coords != this->coords))
+        glTexCoordPointer(2, GL_FLOAT, 0, coords);
     pointersKnown = true;
     this->positions = positions;
     this->normals = normals;
+    // A pointer not set now is not known: the next draw with coordinates sets its own.
+    this->coords = coords;
 }
 
-void zt_DrawState::applyMaterial(const zt_Material& material, bool lighting) {
+void StateRecord::applyMaterial(const zt_Material& material, bool lighting) {
     setLighting(lighting);
     if (!lighting) {
-        zt_applyColor(*material.getAmbient());
+        applyColor(*material.getAmbient());
         return;
     }
     float front[17];
@@ -90,3 +106,13 @@ void zt_DrawState::applyMaterial(const zt_Material& material, bool lighting) {
     std::copy(front, front + 17, frontMaterial);
     materialKnown = true;
 }
+
+void applyColor(const zt_Color& color) {
+    glColor4f(color.getR(), color.getG(), color.getB(), color.getA());
+}
+
+bool hasQuietHooks(const zt_Model& model) {
+    return typeid(model) == typeid(zt_Model);
+}
+
+} // namespace zt_render_internal
