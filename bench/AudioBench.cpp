@@ -10,6 +10,7 @@
 #include <zt/audio/AudioOggBuffer.h>
 #include <zt/audio/AudioStream.h>
 
+#include <AL/al.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -212,6 +213,52 @@ void BM_StreamLoopRestartPoll(benchmark::State& state) {
 }
 BENCHMARK(BM_StreamLoopRestartPoll)->UseManualTime()->Iterations(6)->Unit(benchmark::kMicrosecond);
 
+// A stream that tells how many buffers its source holds.
+class CountedStream : public zt_AudioStream {
+public:
+    int queuedBuffers() const {
+        ALint queued = 0;
+        if (getId() != -1) alGetSourcei(source, AL_BUFFERS_QUEUED, &queued);
+        return queued;
+    }
+};
+
+// A seek into the music while it plays at the frame rate (not a loop restart): the figure is
+// the seek's processor time, which queues AUDIO_STREAM_SEEK_SECONDS at once. Counters: the
+// buffers the seek queued (22 are 0.51 s here), the costliest and the median of the 90 polls
+// after it (1.5 s, in which the queue grows back to its length), and the buffers queued then.
+void BM_StreamSeekWhilePlaying(benchmark::State& state) {
+    const std::string& path = musicPath();
+    CountedStream bgm;
+    if (!bgm.open(path)) return state.SkipWithError("cannot open the music");
+    bgm.setLoopMode(true);
+    bgm.play();
+    std::vector<double> after;
+    double queuedAtSeek = 0.0, queuedAfter = 0.0;
+    int round = 0;
+    for (auto _ : state) {
+        // Seeks a third of the way on each time, so that each lands where nothing was decoded.
+        const double to = std::fmod(7.3 * (round++) + 3.1, BENCH_SECONDS - 3.0);
+        double cpu = 0.0, wall = 0.0;
+        timeCall([&] { bgm.seek(to); }, cpu, wall);
+        state.SetIterationTime(cpu);
+        queuedAtSeek += bgm.queuedBuffers();
+        for (int frame = 0; frame < 90; ++frame) {
+            sleepOneFrame();
+            timeCall([&] { bgm.play(); }, cpu, wall);
+            after.push_back(cpu);
+        }
+        queuedAfter += bgm.queuedBuffers();
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["queued_at_seek"] = queuedAtSeek / n;
+    state.counters["next_polls_max_cpu_us"] =
+        after.empty() ? 0.0 : 1e6 * *std::max_element(after.begin(), after.end());
+    state.counters["next_polls_median_cpu_us"] = 1e6 * median(after);
+    state.counters["queued_after"] = queuedAfter / n;
+}
+BENCHMARK(BM_StreamSeekWhilePlaying)->UseManualTime()->Iterations(8)->Unit(benchmark::kMicrosecond);
+
 // ---- opening the hostile files of the readers' budgets -----------------------------
 // Each file is made once; the figure is the wall time of one open. peak_rss_mb is the process's
 // peak resident memory so far: run one benchmark per process (--benchmark_filter) to read it for
@@ -324,6 +371,37 @@ void BM_WavOpen3GiBData(benchmark::State& state) {
     openFile<zt_AudioWavBuffer>(state, hugeWav());
 }
 BENCHMARK(BM_WavOpen3GiBData)->Unit(benchmark::kMillisecond);
+
+// ---- opening the largest legitimate files -----------------------------------------
+// Long music for a buffer, made once by repeating 30 s of the synthesized chord in one Ogg
+// stream. The figure is the wall time of one open; run one per process for peak_rss_mb.
+
+const std::string& longMusic(int minutes) {
+    static std::string paths[2];
+    std::string& path = paths[minutes > 10 ? 1 : 0];
+    if (path.empty()) {
+        const long piece = 30 * BENCH_RATE;
+        const std::vector<uint8_t> encoded = zt_encodeOggVorbis(
+            2, BENCH_RATE, piece,
+            [](int channel, long frame) {
+                const double t = static_cast<double>(frame) / BENCH_RATE;
+                return static_cast<float>(0.3 * std::sin(2 * M_PI * (channel ? 277.0 : 220.0) * t));
+            },
+            0.4f, 9);
+        path = scratchPath(minutes > 10 ? "zt_audio_bench_20min.ogg" : "zt_audio_bench_7min.ogg");
+        writeBytes(path, zt_repeatOggVorbis(encoded, piece, 2 * minutes));
+    }
+    return path;
+}
+
+void BM_BufferOpen7MinuteMusic(benchmark::State& state) {
+    openFile<zt_AudioOggBuffer>(state, longMusic(7));
+}
+BENCHMARK(BM_BufferOpen7MinuteMusic)->Unit(benchmark::kMillisecond)->Iterations(3);
+void BM_BufferOpen20MinuteMusic(benchmark::State& state) {
+    openFile<zt_AudioOggBuffer>(state, longMusic(20));
+}
+BENCHMARK(BM_BufferOpen20MinuteMusic)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_OggBufferOpen30Seconds(benchmark::State& state) {
     const std::string& path = musicPath();

@@ -45,7 +45,8 @@ void checkFormat(const zt_AudioBase& s) {
 
 [[maybe_unused]] void checkBlocks(zt_AudioOggBuffer& buffer) {
     using zt_fuzz::require;
-    require(buffer.getBlockCount() > 0, "a buffer that opens has audio");
+    // An empty WAV data chunk opens a sound of no length.
+    if (buffer.getBlockCount() == 0) require(!buffer.play(), "a sound without blocks plays out");
     require(static_cast<size_t>(buffer.getBlockCount()) * zt_AudioOggBuffer::AUDIO_BLOCK_BYTES <=
                 FUZZ_MAX_PCM_BYTES,
             "a buffer keeps no more than its ceiling");

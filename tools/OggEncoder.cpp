@@ -103,6 +103,54 @@ std::vector<std::vector<uint8_t>> zt_oggPages(const std::vector<uint8_t>& file) 
     return pages;
 }
 
+namespace {
+
+int64_t granuleOf(const std::vector<uint8_t>& page) {
+    uint64_t granule = 0;
+    for (int i = 7; i >= 0; --i)
+        granule = granule << 8 | page[6 + static_cast<size_t>(i)];
+    return static_cast<int64_t>(granule);
+}
+
+void setGranule(std::vector<uint8_t>& page, int64_t granule) {
+    for (int i = 0; i < 8; ++i)
+        page[6 + static_cast<size_t>(i)] =
+            static_cast<uint8_t>(static_cast<uint64_t>(granule) >> (8 * i));
+}
+
+void setSequence(std::vector<uint8_t>& page, uint32_t sequence) {
+    for (int i = 0; i < 4; ++i)
+        page[18 + static_cast<size_t>(i)] = static_cast<uint8_t>(sequence >> (8 * i));
+}
+
+} // namespace
+
+std::vector<uint8_t> zt_repeatOggVorbis(const std::vector<uint8_t>& piece, long frames,
+                                        int copies) {
+    const std::vector<std::vector<uint8_t>> pages = zt_oggPages(piece);
+    std::vector<uint8_t> out;
+    // The header pages are the first ones, up to the first page that carries audio.
+    size_t audio = 0;
+    while (audio < pages.size() && granuleOf(pages[audio]) == 0)
+        ++audio;
+    for (size_t i = 0; i < audio; ++i)
+        out.insert(out.end(), pages[i].begin(), pages[i].end());
+    uint32_t sequence = static_cast<uint32_t>(audio);
+    constexpr uint8_t END_OF_STREAM = 0x04;
+    for (int copy = 0; copy < copies; ++copy)
+        for (size_t i = audio; i < pages.size(); ++i) {
+            std::vector<uint8_t> page = pages[i];
+            const int64_t granule = granuleOf(page);
+            if (granule != -1) setGranule(page, granule + int64_t(copy) * frames);
+            setSequence(page, sequence++);
+            const bool last = copy == copies - 1 && i + 1 == pages.size();
+            if (!last) page[5] = static_cast<uint8_t>(page[5] & ~END_OF_STREAM);
+            zt_setOggChecksum(page);
+            out.insert(out.end(), page.begin(), page.end());
+        }
+    return out;
+}
+
 void zt_setOggChecksum(std::vector<uint8_t>& page) {
     if (page.size() < 27) return;
     ogg_page view{};

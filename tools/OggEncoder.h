@@ -18,6 +18,12 @@ bool zt_writeOggVorbis(const std::string& path, int channels, int rate, long fra
                        const std::function<float(int, long)>& sample, float quality = 0.4f,
                        int serial = 1);
 
+// One long Ogg Vorbis stream made cheaply from an encoded piece of `frames` frames: its audio
+// pages `copies` times over, numbered and timed on, after its headers. The seams click, but the
+// stream decodes as one link of about `copies` times the piece's length (each seam adds a block
+// or two), as an ordinary long recording would.
+std::vector<uint8_t> zt_repeatOggVorbis(const std::vector<uint8_t>& piece, long frames, int copies);
+
 // The pages of an Ogg file in file order, each its header and body bytes; bytes that do not
 // form a page are left out.
 std::vector<std::vector<uint8_t>> zt_oggPages(const std::vector<uint8_t>& file);

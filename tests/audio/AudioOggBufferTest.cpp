@@ -1,7 +1,9 @@
 #include <zt/audio/AudioOggBuffer.h>
 
+#include "OggEncoder.h"
 #include "support/AudioFixtures.h"
 #include "support/FreshProcess.h"
+#include "support/HostShell.h"
 #include <zt/base/ErrorService.h>
 
 #include <AL/al.h>
@@ -14,6 +16,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -44,14 +47,6 @@ std::vector<uint8_t> chunk(const char* tag, const std::vector<uint8_t>& body,
     return out;
 }
 
-void sleepSeconds(double seconds) {
-    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-}
-
-double secondsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 struct WavCase {
     const char* name;
     std::vector<uint8_t> file;
@@ -60,29 +55,15 @@ struct WavCase {
     int frequency;
     std::vector<int> sizes;
     std::vector<double> times;
-    // The report of ReadBuffer, 0 for none.
+    // The report, 0 for none: a rate is refused by the header walk (method "open"), the rest by
+    // ReadBuffer.
     int reportCode;
     const char* reportMessage;
 };
 
-class AudioBufferFiles : public ::testing::Test {
+class AudioBufferFiles : public AudioFileTest {
 protected:
-    void SetUp() override {
-        setReportMode(REPORT_STDERR_QUEUED);
-        clearReports();
-        folder = makeTempFolder("buffer");
-    }
-    void TearDown() override {
-        clearReports();
-        std::error_code error;
-        std::filesystem::remove_all(folder, error);
-    }
-    std::string put(const std::string& name, const std::vector<uint8_t>& bytes) {
-        std::string path = folder + "/" + name;
-        writeFile(path, bytes);
-        return path;
-    }
-    std::string folder;
+    AudioBufferFiles() : AudioFileTest("buffer") {}
 };
 
 } // namespace
@@ -123,18 +104,18 @@ TEST_F(AudioBufferFiles, WavHeaderWalkAndBlockTable) {
          riffFile(chunks({chunk("junk", bytesOf(3)), chunk("data", bytesOf(100)), fmtStereo16})), true,
          AL_FORMAT_STEREO16, 22050, {100}, {0.0}, 0, ""},
         {"lowest rate", withRate(1000), true, AL_FORMAT_MONO16, 1000, {64}, {0.0}, 0, ""},
-        {"highest rate", withRate(192000), true, AL_FORMAT_MONO16, 192000, {64}, {0.0}, 0, ""},
-        {"empty data chunk", pcmWav(2, 22050, 16, {}), false, 0, 0, {}, {}, 6, "No Audio Error"},
-        {"less than one frame", pcmWav(2, 22050, 16, bytesOf(3)), false, 0, 0, {}, {}, 6, "No Audio Error"},
+        {"highest rate", withRate(384000), true, AL_FORMAT_MONO16, 384000, {64}, {0.0}, 0, ""},
+        {"empty data chunk", pcmWav(2, 22050, 16, {}), true, AL_FORMAT_STEREO16, 22050, {}, {}, 0, ""},
+        {"less than one frame", pcmWav(1, 8000, 16, bytesOf(1)), true, AL_FORMAT_MONO16, 8000, {}, {}, 0, ""},
         {"format tag 3", riffFile(chunks({chunk("fmt ", formatBody(3, 2, 22050, 32)), chunk("data", bytesOf(64))})),
          false, 0, 0, {}, {}, 0, ""},
         {"six channels", riffFile(chunks({chunk("fmt ", formatBody(1, 6, 22050, 16)), chunk("data", bytesOf(64))})),
          false, 0, 0, {}, {}, 0, ""},
         {"24 bits per sample", riffFile(chunks({chunk("fmt ", formatBody(1, 2, 22050, 24)), chunk("data", bytesOf(60))})),
          false, 0, 0, {}, {}, 0, ""},
-        {"rate too low to play at its speed", withRate(999), false, 0, 0, {}, {}, 0, ""},
-        {"rate too high to play at its speed", withRate(192001), false, 0, 0, {}, {}, 0, ""},
-        {"rate 2^31", withRate(0x80000000u), false, 0, 0, {}, {}, 0, ""},
+        {"rate too low to play at its speed", withRate(999), false, 0, 0, {}, {}, 4, "Sample Rate Error"},
+        {"rate too high to play at its speed", withRate(384001), false, 0, 0, {}, {}, 4, "Sample Rate Error"},
+        {"rate 2^31", withRate(0x80000000u), false, 0, 0, {}, {}, 4, "Sample Rate Error"},
         {"file ends before data", riffFile(fmtStereo16), false, 0, 0, {}, {}, 0, ""},
         {"endless empty chunks", endlessChunks, false, 0, 0, {}, {}, 0, ""},
         {"not RIFF", std::vector<uint8_t>{'R', 'I', 'F', 'X', 0, 0, 0, 0, 'W', 'A', 'V', 'E'}, false, 0, 0, {}, {},
@@ -161,7 +142,7 @@ TEST_F(AudioBufferFiles, WavHeaderWalkAndBlockTable) {
             ASSERT_EQ(pendingReports().size(), 1u);
             const zt_Report& report = pendingReports().front();
             EXPECT_EQ(report.className, "zt_AudioWavBuffer");
-            EXPECT_EQ(report.methodName, "ReadBuffer");
+            EXPECT_EQ(report.methodName, c.reportCode == 4 ? "open" : "ReadBuffer");
             EXPECT_EQ(report.code, c.reportCode);
             EXPECT_EQ(report.message, c.reportMessage);
         } else {
@@ -276,6 +257,34 @@ TEST_F(AudioBufferFiles, OggDecodesWholeFileIntoTimedBlocks) {
     EXPECT_EQ(total, 2L * 2000);
 }
 
+// The file's first bytes pick its reader, so each buffer reads the other's files alike.
+TEST_F(AudioBufferFiles, EachBufferReadsTheOthersFilesByTheirContent) {
+    const std::string wavPath = put("sample.ogg", pcmWav(1, 11025, 16, bytesOf(10000)));
+    const std::string oggPath = folder + "/sample.wav";
+    ASSERT_TRUE(encodeOgg(oggPath, 2, 22050, 5000, [](int, long f) {
+        return 0.3f * static_cast<float>(std::sin(f * 0.02));
+    }));
+    zt_AudioWavBuffer wav;
+    zt_AudioOggBuffer ogg;
+    for (const std::string& path : {wavPath, oggPath}) {
+        SCOPED_TRACE(path);
+        ASSERT_TRUE(wav.open(path));
+        ASSERT_TRUE(ogg.open(path));
+        EXPECT_EQ(wav.getFormat(), ogg.getFormat());
+        EXPECT_EQ(wav.getFrequency(), ogg.getFrequency());
+        ASSERT_EQ(wav.getBlockCount(), ogg.getBlockCount());
+        for (int i = 0; i < wav.getBlockCount(); ++i) {
+            ASSERT_EQ(wav.getBlockSize(i), ogg.getBlockSize(i));
+            EXPECT_EQ(std::memcmp(wav.getBlockData(i), ogg.getBlockData(i),
+                                  static_cast<size_t>(wav.getBlockSize(i))),
+                      0);
+        }
+    }
+    EXPECT_EQ(wav.getBlockData(-1), nullptr);
+    EXPECT_EQ(wav.getBlockData(wav.getBlockCount()), nullptr);
+    EXPECT_TRUE(pendingReports().empty());
+}
+
 TEST_F(AudioBufferFiles, OggWhoseLengthLiesDecodesOnlyWhatItHolds) {
     // The last page's granule position claims 2^40 frames (some 4 TB of PCM) for 3 s of audio.
     std::string path = folder + "/liar.ogg";
@@ -340,7 +349,7 @@ TEST_F(AudioBufferFiles, OggOpenErrorsAreReported) {
 // Vorbis codes ten minutes of stereo silence in about 30 KB, so only a ceiling on the decoded
 // PCM keeps a small hostile file from taking all memory.
 TEST_F(AudioBufferFiles, OggDecodingBeyondTheCeilingIsRefusedAndKeepsNothing) {
-    EXPECT_EQ(zt_AudioOggBuffer::AUDIO_DEFAULT_MAX_PCM_BYTES, 67108864u);
+    EXPECT_EQ(zt_AudioOggBuffer::AUDIO_DEFAULT_MAX_PCM_BYTES, 268435456u);
     const std::string path = folder + "/silence.ogg";
     ASSERT_TRUE(encodeOgg(path, 2, 22050, 22050, [](int, long) { return 0.0f; }));
     zt_AudioOggBuffer ogg;
@@ -366,6 +375,70 @@ TEST_F(AudioBufferFiles, OggDecodingBeyondTheCeilingIsRefusedAndKeepsNothing) {
     // Nothing is left to play.
     EXPECT_TRUE(ogg.ready());
     EXPECT_EQ(ogg.getNextBlock(), 0);
+    clearReports();
+
+    // The process-wide default reaches every buffer without a ceiling of its own, those made
+    // before it was set too.
+    zt_AudioOggBuffer older;
+    zt_AudioOggBuffer::setDefaultMaxPcmBytes(size_t(4096) * blocks - 1);
+    zt_AudioOggBuffer newer;
+    EXPECT_EQ(newer.getMaxPcmBytes(), size_t(4096) * blocks - 1);
+    EXPECT_FALSE(older.open(path));
+    EXPECT_FALSE(newer.open(path));
+    ogg.setMaxPcmBytes(size_t(4096) * blocks);
+    EXPECT_TRUE(ogg.open(path));
+    zt_AudioOggBuffer::setDefaultMaxPcmBytes(zt_AudioOggBuffer::AUDIO_DEFAULT_MAX_PCM_BYTES);
+    EXPECT_EQ(zt_AudioOggBuffer::getDefaultMaxPcmBytes(),
+              zt_AudioOggBuffer::AUDIO_DEFAULT_MAX_PCM_BYTES);
+    EXPECT_TRUE(newer.open(path));
+    EXPECT_EQ(pendingReports().size(), 2u);
+}
+
+// The largest legitimate files of a buffer, long pieces of 44.1 kHz stereo music and the highest
+// rate recordings have, pass the defaults (about 25 minutes of PCM, 384 kHz); the hostile ones
+// above stay refused at no more cost.
+TEST_F(AudioBufferFiles, LargestLegitimateFilesOpenWithTheDefaults) {
+    const long piece = 30 * 44100;
+    const std::vector<uint8_t> thirtySeconds =
+        zt_encodeOggVorbis(2, 44100, piece, [](int c, long f) {
+            return 0.3f * static_cast<float>(std::sin(f * (c ? 0.031 : 0.027)));
+        });
+    ASSERT_FALSE(thirtySeconds.empty());
+    // Silence as a sparse file: only the header is written.
+    const auto silentWav = [&](const std::string& name, double seconds, uint32_t rate = 44100) {
+        std::vector<uint8_t> start = riffFile(chunks({chunk("fmt ", formatBody(1, 2, rate, 16))}));
+        const uint32_t dataBytes = 4u * static_cast<uint32_t>(seconds * rate);
+        appendTag(start, "data");
+        appendU32(start, dataBytes);
+        const std::string path = put(name, start);
+        std::filesystem::resize_file(path, start.size() + dataBytes);
+        return path;
+    };
+    struct Case {
+        const char* name;
+        std::string path;
+        double seconds;
+    };
+    const Case cases[] = {
+        {"7-minute Ogg", put("7.ogg", zt_repeatOggVorbis(thirtySeconds, piece, 14)), 420.0},
+        {"20-minute Ogg", put("20.ogg", zt_repeatOggVorbis(thirtySeconds, piece, 40)), 1200.0},
+        {"7-minute WAV", silentWav("7.wav", 420.0), 420.0},
+        {"20-minute WAV", silentWav("20.wav", 1200.0), 1200.0},
+        {"a minute of 384 kHz WAV", silentWav("384k.wav", 60.0, 384000), 60.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        zt_AudioOggBuffer music;
+        ASSERT_TRUE(music.open(c.path));
+        EXPECT_TRUE(pendingReports().empty());
+        EXPECT_EQ(music.getFormat(), AL_FORMAT_STEREO16);
+        const int last = music.getBlockCount() - 1;
+        const double seconds =
+            music.getBlockTime(last) + music.getBlockSize(last) / (4.0 * music.getFrequency());
+        // Each seam of the repeated piece adds a block or two of sound.
+        EXPECT_GE(seconds, c.seconds - 0.01);
+        EXPECT_LE(seconds, c.seconds + 5.0);
+    }
 }
 
 TEST_F(AudioBufferFiles, BackslashPathsOpenRelativeToTheCurrentFolder) {
@@ -383,6 +456,40 @@ TEST_F(AudioBufferFiles, BackslashPathsOpenRelativeToTheCurrentFolder) {
     EXPECT_TRUE(ogg.open("BGM\\stage_01.ogg"));
     std::filesystem::current_path(before);
     EXPECT_TRUE(pendingReports().empty());
+}
+
+// A WAV without a whole frame of data is a sound of no length: it plays out at its first poll,
+// looping or not, and is heard as nothing.
+TEST_F(AudioBufferFiles, EmptyWavPlaysOutAtOnceSilently) {
+    ZT_RUN_IN_FRESH_PROCESS();
+    const std::string wave = folder + "/capture.wav";
+    captureTo(folder, wave);
+    {
+        zt_AudioWavBuffer empty;
+        ASSERT_TRUE(empty.open(put("empty.wav", pcmWav(2, 44100, 16, {}))));
+        EXPECT_FALSE(empty.play());
+        EXPECT_TRUE(empty.isFinished());
+        EXPECT_EQ(empty.tell(), -1.0);
+        empty.seek(0.0);
+        EXPECT_FALSE(empty.play());
+        empty.setLoopMode(true);
+        EXPECT_FALSE(empty.play());
+        EXPECT_TRUE(pendingReports().empty());
+        // A sound played beside it shows the capture was running.
+        zt_AudioWavBuffer tone;
+        std::vector<float> samples(4410, 0.5f);
+        ASSERT_TRUE(tone.open(put("tone.wav", pcmWav(1, 44100, 16, pcm16(samples)))));
+        sleepSeconds(0.2);
+        const auto start = std::chrono::steady_clock::now();
+        while (tone.play() && secondsSince(start) < 2.0)
+            sleepSeconds(0.005);
+        sleepSeconds(0.05);
+    }
+    // Nothing was heard before the tone (but the window its onset falls in).
+    const std::vector<double> levels = windowLevels(Capture::read(wave));
+    const int heard = firstWindow(levels, 0, 0.05, 10);
+    ASSERT_GE(heard, 15);
+    EXPECT_GE(firstWindow(levels, 0, 0.001, 10), heard - 1);
 }
 
 TEST_F(AudioBufferFiles, SeekPicksTheFirstBlockStartingAtTheTime) {
@@ -430,26 +537,6 @@ TEST_F(AudioBufferFiles, LoopingSampleRestartsAtItsLoopStart) {
     EXPECT_NEAR(restartedAt, 0.76, 0.02);
     EXPECT_EQ(chime.getNextBlock(), 6);
 }
-
-namespace {
-
-// Windows of 10 ms over the capture and the RMS of each.
-std::vector<double> windowLevels(const Capture& capture) {
-    std::vector<double> levels;
-    const long window = CAPTURE_RATE / 100;
-    for (long at = 0; at + window <= capture.frames(); at += window)
-        levels.push_back(capture.rms(at, at + window));
-    return levels;
-}
-
-// First window at or after `from` whose level is inside [low, high).
-int firstWindow(const std::vector<double>& levels, size_t from, double low, double high) {
-    for (size_t i = from; i < levels.size(); ++i)
-        if (levels[i] >= low && levels[i] < high) return static_cast<int>(i);
-    return -1;
-}
-
-} // namespace
 
 TEST_F(AudioBufferFiles, SeekRestartsAPlayingSampleFromItsStart) {
     ZT_RUN_IN_FRESH_PROCESS();
@@ -505,6 +592,57 @@ TEST_F(AudioBufferFiles, SeekRestartsAPlayingSampleFromItsStart) {
                 0.25, 0.03);
 }
 
+// The highest rate a file may have plays at its speed and pitch through a 44.1 kHz device.
+TEST_F(AudioBufferFiles, HighestRatePlaysAtItsSpeed) {
+    ZT_RUN_IN_FRESH_PROCESS();
+    const std::string wave = folder + "/capture.wav";
+    captureTo(folder, wave);
+    // 0.5 s of a 1 kHz tone at 384 kHz.
+    std::vector<float> samples(192000);
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = 0.5f * static_cast<float>(std::sin(2 * M_PI * 1000.0 * i / 384000.0));
+    {
+        zt_AudioWavBuffer tone;
+        ASSERT_TRUE(tone.open(put("tone.wav", pcmWav(1, 384000, 16, pcm16(samples)))));
+        const auto start = std::chrono::steady_clock::now();
+        while (tone.play() && secondsSince(start) < 3.0)
+            sleepSeconds(0.005);
+        sleepSeconds(0.05);
+    }
+    const Capture capture = Capture::read(wave);
+    const auto left = [&](long frame) { return capture.samples[static_cast<size_t>(2 * frame)]; };
+    long first = -1, last = -1;
+    for (long f = 0; f < capture.frames(); ++f)
+        if (std::abs(left(f)) > 3000) {
+            if (first < 0) first = f;
+            last = f;
+        }
+    ASSERT_GT(first, 0);
+    long rises = 0;
+    for (long f = first; f <= last; ++f)
+        if (left(f - 1) < 0 && left(f) >= 0) ++rises;
+    EXPECT_NEAR(static_cast<double>(last - first) / CAPTURE_RATE, 0.5, 0.01);
+    EXPECT_NEAR(static_cast<double>(rises), 500.0, 10.0);
+}
+
+// With a device slower than 38.4 kHz the ceiling is ten times its rate, beyond which OpenAL Soft
+// would play a sound slow; the refusal is reported like any other rate's.
+TEST_F(AudioBufferFiles, RatesBeyondTenTimesASlowDevicesAreRefused) {
+    ZT_RUN_IN_FRESH_PROCESS();
+    const std::string conf = folder + "/alsoft.conf";
+    std::ofstream(conf) << "frequency = 22050\n";
+    zt_test::setEnvironment("ALSOFT_CONF", conf);
+    zt_AudioWavBuffer wav;
+    ASSERT_TRUE(zt_AudioBase::isDeviceReady());
+    EXPECT_TRUE(wav.open(put("fits.wav", pcmWav(1, 220500, 16, bytesOf(4096)))));
+    EXPECT_TRUE(pendingReports().empty());
+    EXPECT_FALSE(wav.open(put("beyond.wav", pcmWav(1, 220501, 16, bytesOf(4096)))));
+    ASSERT_EQ(pendingReports().size(), 1u);
+    EXPECT_EQ(pendingReports()[0].methodName, "open");
+    EXPECT_EQ(pendingReports()[0].code, 4);
+    EXPECT_EQ(pendingReports()[0].message, "Sample Rate Error");
+}
+
 TEST_F(AudioBufferFiles, LoopingSampleLongerThanTheQueuePlaysOutAndRestarts) {
     ZT_RUN_IN_FRESH_PROCESS();
     std::string wave = folder + "/capture.wav";
@@ -542,23 +680,9 @@ TEST_F(AudioBufferFiles, LoopingSampleLongerThanTheQueuePlaysOutAndRestarts) {
         chime.end();
         sleepSeconds(0.05);
     }
-    std::vector<double> levels = windowLevels(Capture::read(wave));
-    ASSERT_FALSE(levels.empty());
-    double peak = *std::max_element(levels.begin(), levels.end());
-    ASSERT_GT(peak, 0.2);
-    int onset = firstWindow(levels, 0, 0.05 * peak, 10);
-    ASSERT_GE(onset, 0);
-    int body = firstWindow(levels, static_cast<size_t>(onset), 0.1 * peak, 0.25 * peak);
-    int closing = firstWindow(levels, static_cast<size_t>(body + 2), 0.45 * peak, 0.7 * peak);
-    int again = firstWindow(levels, static_cast<size_t>(closing + 1), 0.8 * peak, 10);
-    ASSERT_GT(body, onset);
-    ASSERT_GT(closing, body);
-    ASSERT_GT(again, closing);
+    const MarkedPass pass =
+        findMarkedPass(windowLevels(Capture::read(wave)), 0.15 / 0.9, 0.5 / 0.9);
     // Every block was heard: the closing tone comes 0.697 s after the start, the restart 0.747
     // s.
-    EXPECT_NEAR(closing - onset, 70, 4);
-    EXPECT_NEAR(again - onset, 75, 4);
-    int dropout = firstWindow(levels, static_cast<size_t>(onset + 1), 0, 0.05 * peak);
-    EXPECT_TRUE(dropout == -1 || dropout > closing)
-        << "silence inside the first pass at window " << dropout;
+    expectWholePassThenAgain(pass, 70, 4, 75, 4);
 }

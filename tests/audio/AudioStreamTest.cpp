@@ -5,6 +5,7 @@
 #include "support/FreshProcess.h"
 #include <zt/base/ErrorService.h>
 
+#include <AL/al.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,26 +20,9 @@ using namespace zt_audio_test;
 
 namespace {
 
-void sleepSeconds(double seconds) {
-    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-}
-
-double secondsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-class AudioStreamFiles : public ::testing::Test {
+class AudioStreamFiles : public AudioFileTest {
 protected:
-    void SetUp() override {
-        setReportMode(REPORT_STDERR_QUEUED);
-        clearReports();
-        folder = makeTempFolder("stream");
-    }
-    void TearDown() override {
-        clearReports();
-        std::error_code error;
-        std::filesystem::remove_all(folder, error);
-    }
+    AudioStreamFiles() : AudioFileTest("stream") {}
     // A 441 Hz tone of `seconds` at `rate`, `channels` channels, amplitude level(t).
     std::string tone(const std::string& name, int channels, int rate, double seconds,
                      const std::function<double(double)>& level) {
@@ -49,7 +33,6 @@ protected:
         }));
         return path;
     }
-    std::string folder;
 };
 
 } // namespace
@@ -106,6 +89,62 @@ TEST_F(AudioStreamFiles, ShortFileIsQueuedAtOnceAndLoopsOrEnds) {
         sleepSeconds(0.005);
     EXPECT_NEAR(secondsSince(start), 0.3, 0.15);
     EXPECT_FALSE(once.play());
+}
+
+// A WAV file streams through the same playback as Ogg: decoded ahead, refilled, seeked to the
+// frame, looped and played out.
+TEST_F(AudioStreamFiles, PlaysAWavFileAsItPlaysOgg) {
+    // 2 s of 16-bit stereo at 22050 Hz: 176400 bytes, 44 blocks (the last one short).
+    std::vector<float> samples(2 * 44100);
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = 0.3f * static_cast<float>(std::sin(0.05 * static_cast<double>(i / 2)));
+    const std::string path = folder + "/music.wav";
+    writeFile(path, pcmWav(2, 22050, 16, pcm16(samples)));
+    zt_AudioStream bgm;
+    ASSERT_TRUE(bgm.open(path));
+    EXPECT_EQ(bgm.getFormat(), AL_FORMAT_STEREO16);
+    EXPECT_EQ(bgm.getFrequency(), 22050);
+    EXPECT_EQ(bgm.getReadyBlocks(), 44);
+    // A WAV seek lands on the frame asked for, not on a page before it.
+    bgm.seek(1.5);
+    EXPECT_TRUE(bgm.isPrepared());
+    auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(bgm.play());
+    EXPECT_NEAR(bgm.tell(), 1.5, 0.01);
+    while (bgm.play() && secondsSince(start) < 3.0)
+        sleepSeconds(0.005);
+    EXPECT_TRUE(bgm.isFinished());
+    EXPECT_NEAR(secondsSince(start), 0.5, 0.15);
+    EXPECT_FALSE(bgm.play());
+
+    // Looping from the start, it goes back once its end has played.
+    bgm.setLoopMode(true);
+    bgm.seek(1.8);
+    bool wentBack = false;
+    start = std::chrono::steady_clock::now();
+    while (!wentBack && secondsSince(start) < 2.0) {
+        EXPECT_TRUE(bgm.play());
+        const double now = bgm.tell();
+        wentBack = now >= 0.0 && now < 1.0;
+        sleepSeconds(0.005);
+    }
+    EXPECT_TRUE(wentBack);
+    EXPECT_TRUE(pendingReports().empty());
+
+    // Data cut short: what is there plays, and the cut is reported once, by the call that met
+    // it.
+    std::vector<uint8_t> cut = pcmWav(2, 22050, 16, pcm16(samples));
+    cut.resize(cut.size() - 100000);
+    zt_AudioStream cutStream;
+    ASSERT_TRUE(cutStream.open(put("cut.wav", cut)));
+    EXPECT_EQ(cutStream.getReadyBlocks(), 19);
+    ASSERT_EQ(pendingReports().size(), 1u);
+    EXPECT_EQ(pendingReports()[0].methodName, "open");
+    EXPECT_EQ(pendingReports()[0].code, 1);
+    EXPECT_EQ(pendingReports()[0].message, "Read Error");
+    EXPECT_TRUE(cutStream.play());
+    EXPECT_TRUE(cutStream.isFinished());
+    EXPECT_EQ(pendingReports().size(), 1u);
 }
 
 TEST_F(AudioStreamFiles, FailedReopenLeavesNothingToDecode) {
@@ -282,25 +321,50 @@ TEST_F(AudioStreamFiles, LoopingStreamRestartsAtThePageHoldingItsLoopStart) {
     EXPECT_NEAR(restarts[1], pageStart(1.0) + 0.01, 0.02);
 }
 
-namespace {
-
-// Windows of 10 ms over the capture and the RMS of each.
-std::vector<double> windowLevels(const Capture& capture) {
-    std::vector<double> levels;
-    const long window = CAPTURE_RATE / 100;
-    for (long at = 0; at + window <= capture.frames(); at += window)
-        levels.push_back(capture.rms(at, at + window));
-    return levels;
+// A seek queues enough music at once that a frame loop stalled for 250 ms right after it does
+// not run the music dry; the polls after it top the queue up to its length.
+TEST_F(AudioStreamFiles, SeekThenAQuarterSecondWithoutPollsLeavesNoGap) {
+    ZT_RUN_IN_FRESH_PROCESS();
+    std::string wave = folder + "/capture.wav";
+    captureTo(folder, wave);
+    std::string path = tone("steady.ogg", 2, 44100, 6.0, [](double) { return 0.3; });
+    double queuedAhead = 0.0;
+    {
+        zt_AudioStream bgm;
+        ASSERT_TRUE(bgm.open(path));
+        auto start = std::chrono::steady_clock::now();
+        while (secondsSince(start) < 0.5) {
+            EXPECT_TRUE(bgm.play());
+            sleepSeconds(0.005);
+        }
+        bgm.seek(3.0);
+        EXPECT_TRUE(bgm.play());
+        sleepSeconds(0.25);
+        start = std::chrono::steady_clock::now();
+        while (secondsSince(start) < 0.6) {
+            EXPECT_TRUE(bgm.play());
+            sleepSeconds(0.016);
+        }
+        queuedAhead = bgm.getLastRefillTime() - bgm.tell();
+        bgm.end();
+        sleepSeconds(0.05);
+    }
+    // 64 blocks of 44.1 kHz stereo are 1.49 s.
+    EXPECT_GT(queuedAhead, 1.3);
+    const std::vector<double> levels = windowLevels(Capture::read(wave));
+    ASSERT_FALSE(levels.empty());
+    const double peak = *std::max_element(levels.begin(), levels.end());
+    ASSERT_GT(peak, 0.1);
+    const int onset = firstWindow(levels, 0, 0.05 * peak, 10);
+    ASSERT_GE(onset, 0);
+    int end = onset;
+    for (size_t i = static_cast<size_t>(onset); i < levels.size(); ++i)
+        if (levels[i] >= 0.05 * peak) end = static_cast<int>(i);
+    // Half a second, the stall and the polls after it: 1.35 s of music without a silent window.
+    EXPECT_GT(end - onset, 130);
+    const int dropout = firstWindow(levels, static_cast<size_t>(onset), 0, 0.05 * peak);
+    EXPECT_TRUE(dropout == -1 || dropout > end) << "silence at window " << dropout;
 }
-
-// First window at or after `from` whose level is inside [low, high).
-int firstWindow(const std::vector<double>& levels, size_t from, double low, double high) {
-    for (size_t i = from; i < levels.size(); ++i)
-        if (levels[i] >= low && levels[i] < high) return static_cast<int>(i);
-    return -1;
-}
-
-} // namespace
 
 // What is heard of looping music decoded a few blocks per poll: all of it from its first
 // moment, without a gap, and then its start again right after its end.
@@ -323,23 +387,8 @@ TEST_F(AudioStreamFiles, LoopingMusicIsHeardWholeAndStartsOverAfterItsEnd) {
         bgm.end();
         sleepSeconds(0.05);
     }
-    std::vector<double> levels = windowLevels(Capture::read(wave));
-    ASSERT_FALSE(levels.empty());
-    double peak = *std::max_element(levels.begin(), levels.end());
-    ASSERT_GT(peak, 0.2);
-    int onset = firstWindow(levels, 0, 0.05 * peak, 10);
-    ASSERT_GE(onset, 0);
-    int body = firstWindow(levels, static_cast<size_t>(onset), 0.15 * peak, 0.35 * peak);
-    int closing = firstWindow(levels, static_cast<size_t>(body + 2), 0.5 * peak, 0.8 * peak);
-    int again = firstWindow(levels, static_cast<size_t>(closing + 1), 0.85 * peak, 10);
-    ASSERT_GT(body, onset);
-    ASSERT_GT(closing, body);
-    ASSERT_GT(again, closing);
+    const MarkedPass pass = findMarkedPass(windowLevels(Capture::read(wave)), 0.2 / 0.8, 0.5 / 0.8);
     // The opening lasts 0.1 s; the closing comes 1.9 s after the start, the restart at 2 s.
-    EXPECT_NEAR(body - onset, 10, 2);
-    EXPECT_NEAR(closing - onset, 190, 4);
-    EXPECT_NEAR(again - onset, 200, 5);
-    int dropout = firstWindow(levels, static_cast<size_t>(onset + 1), 0, 0.05 * peak);
-    EXPECT_TRUE(dropout == -1 || dropout > closing)
-        << "silence inside the first pass at window " << dropout;
+    ASSERT_NO_FATAL_FAILURE(expectWholePassThenAgain(pass, 190, 4, 200, 5));
+    EXPECT_NEAR(pass.body - pass.onset, 10, 2);
 }

@@ -10,6 +10,7 @@
 #include "support/HostShell.h"
 
 #include <gtest/gtest.h>
+#include <vorbis/vorbisfile.h>
 #ifndef _WIN32
 #include <sys/resource.h>
 #include <unistd.h>
@@ -102,23 +103,9 @@ Bytes chained(const Bytes& link, int count) {
 
 enum class Kind { BUFFER, STREAM };
 
-class OggFiles : public ::testing::Test {
+class OggFiles : public AudioFileTest {
 protected:
-    void SetUp() override {
-        setReportMode(REPORT_STDERR_QUEUED);
-        clearReports();
-        folder = makeTempFolder("oggfiles");
-    }
-    void TearDown() override {
-        clearReports();
-        std::error_code error;
-        std::filesystem::remove_all(folder, error);
-    }
-    std::string put(const std::string& name, const Bytes& bytes) {
-        std::string path = folder + "/" + name;
-        writeFile(path, bytes);
-        return path;
-    }
+    OggFiles() : AudioFileTest("oggfiles") {}
     // Opens `path` as `kind`, expecting a refusal with exactly this report and nothing opened.
     void expectRefused(Kind kind, const std::string& path, int code, const std::string& message) {
         clearReports();
@@ -142,7 +129,6 @@ protected:
         EXPECT_EQ(report.code, code);
         EXPECT_EQ(report.message, message);
     }
-    std::string folder;
 };
 
 } // namespace
@@ -163,7 +149,7 @@ TEST_F(OggFiles, ShapesThatWouldPlayWrongOrNotAtAllAreRefused) {
         {"rate 2^32 - 1", put("rate32.ogg", withRate(stereo, 0xFFFFFFFFu)), 4, "Sample Rate Error"},
         {"rate too low to play at its speed", put("rate999.ogg", withRate(stereo, 999)), 4,
          "Sample Rate Error"},
-        {"rate too high to play at its speed", put("rate192001.ogg", withRate(stereo, 192001)), 4,
+        {"rate too high to play at its speed", put("rate384001.ogg", withRate(stereo, 384001)), 4,
          "Sample Rate Error"},
         {"second link at a quarter of the rate",
          put("rates.ogg", joined({stereo, tone(2, 11025, 0.5, 0.3f, 2)})), 5,
@@ -228,16 +214,104 @@ TEST_F(OggFiles, TailThatIsNotOggIsLeftOutAndDamageInsideIsPassedOver) {
         EXPECT_TRUE(stream.play());
     }
     EXPECT_TRUE(pendingReports().empty());
+}
 
-    // An early page damaged: the stream passes over it and goes on decoding the pages after
-    // it (the buffer ends its decoding there, at the gap).
+namespace {
+
+// Everything libvorbisfile decodes of a file, passing over its gaps as a player would.
+Bytes referenceDecode(const std::string& path) {
+    Bytes pcm;
+    OggVorbis_File file;
+    if (ov_fopen(path.c_str(), &file) != 0) return pcm;
+    char block[4096];
+    int link = 0;
+    for (long got; (got = ov_read(&file, block, sizeof block, 0, 2, 1, &link)) != 0;)
+        if (got > 0) pcm.insert(pcm.end(), block, block + got);
+    ov_clear(&file);
+    return pcm;
+}
+
+Bytes pcmOf(const zt_AudioOggBuffer& buffer) {
+    Bytes pcm;
+    for (int i = 0; i < buffer.getBlockCount(); ++i)
+        pcm.insert(pcm.end(), buffer.getBlockData(i),
+                   buffer.getBlockData(i) + buffer.getBlockSize(i));
+    return pcm;
+}
+
+int64_t granuleOf(const Bytes& page) {
+    uint64_t granule = 0;
+    for (int i = 7; i >= 0; --i)
+        granule = granule << 8 | page[6 + static_cast<size_t>(i)];
+    return static_cast<int64_t>(granule);
+}
+
+} // namespace
+
+// A damaged page inside the data: the buffer and the stream both pass over it, keep what
+// decodes on both sides of it as a reference decoder does, and report it once.
+TEST_F(OggFiles, DamagedPageIsPassedOverAndReportedByBufferAndStreamAlike) {
+    std::mt19937 noise(3);
+    const Bytes music = zt_encodeOggVorbis(2, 44100, 44100 * 4, [&](int, long) {
+        return static_cast<float>(noise() % 2001) / 4000.0f - 0.25f;
+    });
     std::vector<Bytes> pages = zt_oggPages(music);
-    ASSERT_GT(pages.size(), 8u);
-    Bytes& damaged = pages[3];
-    damaged[damaged.size() - 10] ^= 0x55;
+    // The page whose audio starts 2.5 s in; its checksum no longer matches.
+    size_t middle = 3;
+    while (middle + 1 < pages.size() && granuleOf(pages[middle]) < 44100 * 5 / 2)
+        ++middle;
+    ++middle;
+    ASSERT_LT(middle + 2, pages.size());
+    pages[middle][pages[middle].size() - 10] ^= 0x55;
+    const std::string path = put("damaged.ogg", joined(pages));
+    const Bytes reference = referenceDecode(path);
+
+    zt_AudioOggBuffer buffer;
+    ASSERT_TRUE(buffer.open(path));
+    ASSERT_EQ(pendingReports().size(), 1u);
+    EXPECT_EQ(pendingReports()[0].className, "zt_AudioOggBuffer");
+    EXPECT_EQ(pendingReports()[0].methodName, "open");
+    EXPECT_EQ(pendingReports()[0].code, 8);
+    EXPECT_EQ(pendingReports()[0].message, "Damaged Data Error");
+    EXPECT_EQ(pendingReports()[0].file, path);
+    const Bytes kept = pcmOf(buffer);
+    EXPECT_GT(kept.size(), 4u * 44100 * 3);
+    EXPECT_TRUE(kept == reference)
+        << kept.size() << " bytes kept, " << reference.size() << " decoded by libvorbisfile";
+    clearReports();
+
+    // The stream meets the gap in the music its seek decodes, and plays on past it.
     zt_AudioStream stream;
-    ASSERT_TRUE(stream.open(put("damaged.ogg", joined(pages))));
-    EXPECT_EQ(stream.getReadyBlocks(), zt_AudioStream::AUDIO_STREAM_READY_BLOCKS);
+    ASSERT_TRUE(stream.open(path));
+    EXPECT_TRUE(pendingReports().empty());
+    stream.seek(2.3);
+    ASSERT_EQ(pendingReports().size(), 1u);
+    EXPECT_EQ(pendingReports()[0].className, "zt_AudioStream");
+    EXPECT_EQ(pendingReports()[0].methodName, "seek");
+    EXPECT_EQ(pendingReports()[0].code, 8);
+    EXPECT_EQ(pendingReports()[0].message, "Damaged Data Error");
+    // Found while playing, long after the open, the damage still names its file.
+    EXPECT_EQ(pendingReports()[0].file, path);
+    const auto start = std::chrono::steady_clock::now();
+    while (secondsSince(start) < 0.6) {
+        EXPECT_TRUE(stream.play());
+        sleepSeconds(0.005);
+    }
+    EXPECT_GT(stream.tell(), 2.7);
+    // Once an open: passing the gap again says nothing more.
+    stream.seek(2.3);
+    EXPECT_TRUE(stream.play());
+    EXPECT_EQ(pendingReports().size(), 1u);
+    clearReports();
+
+    // An early page damaged: the stream passes over it while it decodes its first blocks.
+    pages = zt_oggPages(music);
+    pages[3][pages[3].size() - 10] ^= 0x55;
+    zt_AudioStream early;
+    ASSERT_TRUE(early.open(put("early.ogg", joined(pages))));
+    EXPECT_EQ(early.getReadyBlocks(), zt_AudioStream::AUDIO_STREAM_READY_BLOCKS);
+    ASSERT_EQ(pendingReports().size(), 1u);
+    EXPECT_EQ(pendingReports()[0].methodName, "open");
 }
 
 TEST_F(OggFiles, ChainedLinksOfOneFormatPlayOneAfterAnother) {
@@ -313,7 +387,7 @@ TEST_F(OggFiles, ThousandsOfTinyLinksStayWithinBoundedMemory) {
     for (int i = 0; i < fewBuffer.getBlockCount(); ++i)
         total += fewBuffer.getBlockSize(i);
     EXPECT_EQ(total, 400 * linkBytes);
-    // 3000 links count for 96000 blocks of the 16384 the default ceiling allows.
+    // 3000 links count for 96000 blocks of the 65536 the default ceiling allows.
     EXPECT_FALSE(manyOpened);
     ASSERT_EQ(pendingReports().size(), 1u);
     EXPECT_EQ(pendingReports().front().message, "Too Long Error");

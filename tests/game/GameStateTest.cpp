@@ -202,6 +202,20 @@ TEST_F(GameSoundsTest, SpaceStartsPausesAndResumesTheMusic) {
     EXPECT_FALSE(game.chime.isPrepared());
 }
 
+// A drum whose data chunk is empty is a sound of no length: no alert, and a press plays it out
+// at once.
+TEST_F(GameSoundsTest, AnEmptyDrumGivesNoAlertAndPlaysOutAtOnce) {
+    writeAssets(1.0);
+    zt_audio_test::writeFile(folder + "/drum/BDTIGHT2.wav", tone(0.0));
+    setUp();
+    EXPECT_TRUE(alerts.empty()) << alerts.front();
+    EXPECT_EQ(game.drumA.getBlockCount(), 0);
+    frame("a");
+    EXPECT_EQ(game.drumAPlaying, 0);
+    frame("s");
+    EXPECT_EQ(game.drumSPlaying, 1);
+}
+
 TEST_F(GameSoundsTest, PausedMusicHoldsItsPlaceAndResumesFromIt) {
     writeAssets(1.0, 0.05, 4.0);
     setUp();

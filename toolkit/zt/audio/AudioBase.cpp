@@ -1,12 +1,21 @@
 #include <zt/audio/AudioBase.h>
 
+#include "SoundReader_internal.h"
+#include "VoicePool_internal.h"
+#include <zt/base/ErrorService.h>
+#include <zt/platform/Platform.h>
 #include <zt/scene/Model.h>
 
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alut.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <iostream>
+#include <optional>
 #include <vector>
 
 zt_Model* zt_AudioBase::listenerModel = nullptr;
@@ -44,6 +53,33 @@ ALenum printAlutError() {
     return error;
 }
 
+// The libraries' messages while the device is sought (ALSA's, JACK's, OpenAL Soft's) are for
+// whoever looks into a sound problem, not for a player.
+bool audioVerbose() {
+    const char* value = std::getenv("ZT_AUDIO_VERBOSE");
+    return value && *value && std::strcmp(value, "0") != 0;
+}
+
+// The program's file name without folder and ".exe", for the line that names it.
+std::string programName() {
+    std::string name = zt_platform::programPath();
+    const size_t slash = name.find_last_of("/\\");
+    if (slash != std::string::npos) name.erase(0, slash + 1);
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".exe") == 0)
+        name.erase(name.size() - 4);
+    return name;
+}
+
+// Later sounds try the device again; only the first failure is told.
+void tellNoDevice(ALenum error) {
+    static bool told = false;
+    if (told) return;
+    told = true;
+    const std::string name = programName();
+    std::cerr << (name.empty() ? "" : name + ": ") << "no sound device ("
+              << alutGetErrorString(error) << "); running without sound" << std::endl;
+}
+
 // ALUT closes only with a current context and no OpenAL or ALC error pending; once its close has
 // failed it stays open and refuses to open again, so those conditions are made first.
 void closeDevice() {
@@ -69,18 +105,25 @@ zt_AudioBase::zt_AudioBase() : format(AL_FORMAT_STEREO16) {
 }
 
 zt_AudioBase::~zt_AudioBase() {
+    voices.reset();
     releaseID();
     if (sourceIds().inUse() == 0 && deviceReady) closeDevice();
 }
 
 bool zt_AudioBase::initDevice() {
     if (deviceReady) return true;
-    if (alutInit(nullptr, nullptr)) {
+    bool opened = false;
+    {
+        std::optional<zt_platform::QuietStandardError> quiet;
+        if (!audioVerbose()) quiet.emplace();
+        opened = alutInit(nullptr, nullptr);
+    }
+    if (opened) {
         deviceReady = true;
         deviceContext = alcGetCurrentContext();
         return true;
     }
-    printAlutError();
+    tellNoDevice(alutGetError());
     return false;
 }
 
@@ -108,8 +151,29 @@ void zt_AudioBase::setLoopStart(double seconds) {
     loopStart = seconds;
 }
 
-void zt_AudioBase::setGain(double value) {
+bool zt_AudioBase::setGain(double value) {
+    if (!std::isfinite(value) || value < 0.0)
+        return reportError("zt_AudioBase", "setGain", 1, "Gain Range Error");
     gain = value;
+    if (id != -1) alSourcef(source, AL_GAIN, static_cast<ALfloat>(gain));
+    if (voices) voices->setGain(gain);
+    takeAlError();
+    return true;
+}
+
+bool zt_AudioBase::setPitch(double value) {
+    // Written so that NaN fails too.
+    bool fits = value >= AUDIO_MIN_PITCH && value <= AUDIO_MAX_PITCH;
+    if (fits && frequency > 0) {
+        const double steppedAs = value * frequency;
+        fits = steppedAs >= AUDIO_MIN_FREQUENCY && steppedAs <= zt_audio_internal::maxFrequency();
+    }
+    if (!fits) return reportError("zt_AudioBase", "setPitch", 1, "Pitch Range Error");
+    pitch = value;
+    if (id != -1) alSourcef(source, AL_PITCH, static_cast<ALfloat>(playablePitch()));
+    if (voices) voices->setPitch(playablePitch());
+    takeAlError();
+    return true;
 }
 
 void zt_AudioBase::pause() {
@@ -126,7 +190,15 @@ void zt_AudioBase::makeSource() {
     source = 99999;
     alGenSources(1, &source);
     alSourcef(source, AL_GAIN, static_cast<ALfloat>(gain));
+    alSourcef(source, AL_PITCH, static_cast<ALfloat>(playablePitch()));
     alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
+}
+
+double zt_AudioBase::playablePitch() const {
+    if (frequency <= 0) return pitch;
+    const double lowest = static_cast<double>(AUDIO_MIN_FREQUENCY) / frequency;
+    const double highest = static_cast<double>(zt_audio_internal::maxFrequency()) / frequency;
+    return std::clamp(pitch, std::min(lowest, 1.0), std::max(highest, 1.0));
 }
 
 void zt_AudioBase::releaseID() {
@@ -145,42 +217,21 @@ void zt_AudioBase::unqueueAll(bool deleteBuffers) {
     }
 }
 
-int zt_AudioBase::stopAndDeleteProcessed() {
-    ALint state = 0;
-    alGetSourcei(source, AL_SOURCE_STATE, &state);
-    if (state != AL_STOPPED) alSourceStop(source);
-    ALint processed = 0;
-    alGetSourcei(source, AL_BUFFERS_PROCESSED, &processed);
-    for (ALint n = 0; n < processed; ++n) {
-        ALuint buffer = 0;
-        alSourceUnqueueBuffers(source, 1, &buffer);
-        if (buffer != 0) alDeleteBuffers(1, &buffer);
-    }
-    return processed;
+namespace zt_audio_internal {
+
+int takeSourceId() {
+    return sourceIds().take();
 }
 
-void zt_AudioBase::rewindStopped() {
-    // A stopped source counts every queued buffer as processed, fresh ones included; rewinding
-    // puts it back to its initial state, where they are pending.
-    ALint state = 0;
-    alGetSourcei(source, AL_SOURCE_STATE, &state);
-    if (state == AL_STOPPED) alSourceRewind(source);
+void giveSourceId(int id) {
+    sourceIds().give(id);
 }
 
-bool zt_AudioBase::startUnlessPlaying(bool wasPlaying, bool finished) {
-    if (!wasPlaying) {
-        alSourcePlay(source);
-        sleep(0.001);
-    }
-    if (wasPlaying || !finished) return true;
-    // Not playing with everything handed over: played out only if nothing is left to play. A
-    // source that was never started or was paused still holds its last buffers.
-    ALint queued = 0;
-    alGetSourcei(source, AL_BUFFERS_QUEUED, &queued);
-    return queued > 0;
-}
+} // namespace zt_audio_internal
 
 int zt_AudioBase::takeAlError() {
+    // Without a device no error can be pending, and OpenAL Soft would warn of the question.
+    if (!deviceReady) return AL_NO_ERROR;
     return alGetError();
 }
 

@@ -1,7 +1,6 @@
 #include "VorbisReader_internal.h"
 
-#include <zt/platform/Platform.h>
-
+#include <AL/al.h>
 #include <ogg/ogg.h>
 
 #include <algorithm>
@@ -68,9 +67,13 @@ void VorbisReader::close() {
     setUps = 0;
 }
 
-AudioProblem VorbisReader::open(const std::string& path) {
+int VorbisReader::format() const {
+    return channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
+}
+
+AudioProblem VorbisReader::open(zt_platform::FileHandle opened) {
     close();
-    file = zt_platform::openRegularFile(path);
+    file = std::move(opened);
     // libvorbisfile's own open answers a file it cannot open with -1.
     if (!file) return readProblem(vorbisOpenMessage(-1));
     AudioProblem problem = scan();
@@ -193,13 +196,14 @@ long VorbisReader::read(char* out, int bytes, int maxLinkChanges) {
         if (decoder->open) {
             int bitstream = 0;
             const long got = ov_read(&decoder->vf, out, bytes, 0, 2, 1, &bitstream);
-            if (got > 0 || got == OV_HOLE) return got;
+            if (got > 0) return got;
+            if (got == OV_HOLE) return READ_GAP;
             // Any other failure (a link whose decoder could not be set up) ends the link: asked
             // again, libvorbis would decode with the code books it left half built.
             if (got < 0) closeDecoder(*decoder);
         }
         if (current + 1 >= links.size()) return 0;
-        if (changes >= maxLinkChanges) return LINK_LIMIT;
+        if (changes >= maxLinkChanges) return READ_LINK_LIMIT;
         // A link that cannot be opened or does not match the first is passed over.
         ++current;
         if (openLink(current, *decoder) >= 0) {

@@ -1,14 +1,11 @@
 #pragma once
-// Decodes an Ogg Vorbis file for the Ogg buffer and the stream. One pass over the pages at open
-// finds each chained link and where the Ogg data ends, so libvorbisfile never searches a tail
-// that is not Ogg (an interrupted download, a sparse file) and holds the set-up of one link at a
-// time, whatever the number of links. Every link must have the first one's channels and rate.
+// Decodes Ogg Vorbis files. One pass over the pages at open finds each chained link and where
+// the Ogg data ends, so libvorbisfile never searches a tail that is not Ogg (an interrupted
+// download, a sparse file) and holds the set-up of one link at a time, whatever the number of
+// links. Every link must have the first one's channels and rate.
 
-#include "AudioFiles_internal.h"
+#include "SoundReader_internal.h"
 
-#include <zt/platform/Platform.h>
-
-#include <AL/al.h>
 #include <vorbis/vorbisfile.h>
 
 #include <cstdint>
@@ -22,7 +19,7 @@ namespace zt_audio_internal {
 // The message an open reports for libvorbisfile's result code.
 const char* vorbisOpenMessage(int result);
 
-class VorbisReader {
+class VorbisReader : public SoundReader {
 public:
     // Bytes holding no Ogg page after which the Ogg data counts as ended: two of the largest
     // pages, so a single damaged page inside the data never ends it.
@@ -32,37 +29,28 @@ public:
     static constexpr size_t MAX_LINKS = 65536;
 
     VorbisReader();
-    ~VorbisReader();
+    ~VorbisReader() override;
     VorbisReader(const VorbisReader&) = delete;
     VorbisReader& operator=(const VorbisReader&) = delete;
 
-    // Opens a regular file and its first link; on failure the problem to report, and nothing is
-    // left open. Refuses more than two channels, rates that do not fit and links that differ.
-    AudioProblem open(const std::string& path);
-    void close();
-    bool isOpen() const { return file != nullptr; }
-
+    // Scans the file and opens its first link. Refuses more than two channels, rates that do
+    // not fit and links that differ, with libvorbisfile's reason (code 1) otherwise.
+    AudioProblem open(zt_platform::FileHandle file) override;
     // 16-bit mono or stereo.
-    ALenum format() const { return channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16; }
-    int frequency() const { return rate; }
-    int channelCount() const { return channels; }
-    size_t linkCount() const { return links.size(); }
-    // Links set up for decoding since the open, the first included. Each costs about as much as
-    // decoding 20 to 30 blocks: libvorbis builds the link's code books afresh.
-    int linksSetUp() const { return setUps; }
-
-    // What read() gives when it went on into `maxLinkChanges` links without decoding anything.
-    static constexpr long LINK_LIMIT = -1000;
-
-    // Decodes at most `bytes` of 16-bit signed little-endian PCM into `out`, going on into the
-    // next link at the end of one; the byte count, 0 at the end of the last link, LINK_LIMIT, or
-    // OV_HOLE for a gap in the data; a link that fails otherwise is left for the next one.
-    long read(char* out, int bytes, int maxLinkChanges);
+    int format() const override;
+    int frequency() const override { return rate; }
+    int frameBytes() const override { return 2 * channels; }
+    // Only decoding tells: granule positions may lie.
+    long long frames() const override { return -1; }
+    // libvorbis builds each link's code books afresh when it is set up.
+    int linksSetUp() const override { return setUps; }
+    // Decodes 16-bit signed little-endian PCM, going on into the next link at the end of one;
+    // a link that fails otherwise is left for the next one.
+    long read(char* out, int bytes, int maxLinkChanges) override;
     // Decoding goes on from the start of the Ogg page holding `seconds` (from the start of the
-    // first link); false, with nothing changed, when there is no such page.
-    bool seekTime(double seconds);
-    // Stream time in seconds of the next frame read.
-    double tell();
+    // first link).
+    bool seekTime(double seconds) override;
+    double tell() override;
 
 private:
     struct Link {
@@ -86,6 +74,7 @@ private:
         bool open = false;
     };
 
+    void close();
     AudioProblem scan();
     void addPage(const unsigned char* body, long bodyBytes, bool bos, uint32_t serial,
                  int64_t granule, int64_t offset, int64_t bytes);

@@ -111,4 +111,20 @@ std::string resolveFontPath(const std::string& path);
 // widgets; empty when there is none.
 std::string japaneseFontFamily();
 
+// ---- standard error -------------------------------------------------------------
+// While it lives, what any part of the process writes to its standard error stream (descriptor
+// 2, std::cerr, stderr) goes nowhere: for libraries that print their own messages and offer no
+// way to turn them off. It does nothing when the stream could not be put aside.
+class QuietStandardError {
+public:
+    QuietStandardError();
+    ~QuietStandardError();
+    QuietStandardError(const QuietStandardError&) = delete;
+    QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+private:
+    // The stream's own descriptor, kept aside; -1 while nothing was put aside.
+    int saved = -1;
+};
+
 } // namespace zt_platform

@@ -302,4 +302,24 @@ std::string resolveFontPath(const std::string& path) {
     return fileExists(installed) ? installed : path;
 }
 
+QuietStandardError::QuietStandardError() {
+    std::fflush(stderr);
+    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (null < 0) return;
+    saved = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+    if (saved >= 0) {
+        while (dup2(null, STDERR_FILENO) < 0 && errno == EINTR) {
+        }
+    }
+    close(null);
+}
+
+QuietStandardError::~QuietStandardError() {
+    if (saved < 0) return;
+    std::fflush(stderr);
+    while (dup2(saved, STDERR_FILENO) < 0 && errno == EINTR) {
+    }
+    close(saved);
+}
+
 } // namespace zt_platform

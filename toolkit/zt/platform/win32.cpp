@@ -577,4 +577,22 @@ std::string japaneseFontFamily() {
     return {};
 }
 
+QuietStandardError::QuietStandardError() {
+    std::fflush(stderr);
+    const int null = _open("NUL", _O_WRONLY);
+    if (null < 0) return;
+    saved = _dup(2);
+    // Libraries on the same C runtime write through descriptor 2; in a console program
+    // replacing it also replaces the process's standard error handle.
+    if (saved >= 0) _dup2(null, 2);
+    _close(null);
+}
+
+QuietStandardError::~QuietStandardError() {
+    if (saved < 0) return;
+    std::fflush(stderr);
+    _dup2(saved, 2);
+    _close(saved);
+}
+
 } // namespace zt_platform

@@ -308,6 +308,8 @@ bool zt_GraphicsEngine::applyLights() {
         } else {
             const zt_HVector d = model.getGlobalVec();
             setLightVector(light, GL_POSITION, zt_HVector(-d.x, -d.y, -d.z, 0.0), 0.0);
+            // A spot light may have had this GL light the frame before.
+            glLightf(light, GL_SPOT_CUTOFF, 180.0f);
         }
         glEnable(light);
     }
