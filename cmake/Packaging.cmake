@@ -74,6 +74,14 @@ foreach(component game dev)
     install(FILES packaging/copyright ${ZT_PACKAGE_FILES}/${ZT_PACKAGE}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${ZT_PACKAGE} COMPONENT ${component})
 endforeach()
+# A stripped install (cpack's, or cmake --install --strip) strips the static library of its
+# debugging sections as Debian does; its symbols stay for the programs that link it.
+install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+        execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-debug
+            \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/$<TARGET_FILE_NAME:zt>\")
+    endif()
+" COMPONENT dev)
 # The API reference, when it has been built (cmake --build build --target docs).
 install(DIRECTORY ${PROJECT_BINARY_DIR}/docs/html DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/libzt-dev
     COMPONENT dev OPTIONAL)
