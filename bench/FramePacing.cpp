@@ -43,7 +43,7 @@ public:
         ++sleeps;
         system.sleepUntil(millisecond);
     }
-    void beginTimerPeriod() override { system.beginTimerPeriod(); }
+    bool beginTimerPeriod() override { return system.beginTimerPeriod(); }
     void endTimerPeriod() override { system.endTimerPeriod(); }
 
     zt_platform::Clock& system = zt_platform::systemClock();

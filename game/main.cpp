@@ -5,16 +5,17 @@
 #include "GameState.h"
 
 #include <zt/app/GameWindow.h>
+#include <zt/platform/Platform.h>
 
-#include <cstdio>
 #include <string>
 
 namespace {
 
-// Without GL there is no game to show: the reason goes to the console and, as the display
-// still takes windows, into an alert; the program ends with failure.
+// Without GL there is no game to show: the reason goes to standard error (or the debugger,
+// for a windowed program started without one) and, as the display still takes windows, into an
+// alert; the program ends with failure.
 int refuseToStart(const std::string& reason) {
-    std::fprintf(stderr, "ztgame: %s\n", reason.c_str());
+    zt_platform::printDiagnostic("ztgame: " + reason);
     showGameAlert(reason.c_str());
     return 1;
 }

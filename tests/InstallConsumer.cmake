@@ -46,11 +46,14 @@ step(${CMAKE_COMMAND} -S ${SOURCE_DIR}/examples/consumer -B ${WORK_DIR}/cmake-bu
      -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF
      ${compiler_args})
 step(${CMAKE_COMMAND} --build ${WORK_DIR}/cmake-build)
-# The DLLs the toolkit installs beside its programs go beside the consumer's too.
-file(GLOB dlls ${prefix}/bin/*.dll)
-if(dlls)
-    file(COPY ${dlls} DESTINATION ${WORK_DIR}/cmake-build)
-    file(COPY ${dlls} DESTINATION ${WORK_DIR})
+# On Windows the package's zt_copy_runtime_dlls put the DLLs beside the program: none is copied
+# here, and the program would not start without them.
+if(TOOLCHAIN)
+    foreach(dll OpenAL32.dll libalut.dll)
+        if(NOT EXISTS ${WORK_DIR}/cmake-build/${dll})
+            message(FATAL_ERROR "the CMake-built consumer did not get ${dll} beside it")
+        endif()
+    endforeach()
 endif()
 step(${EMULATOR} ${WORK_DIR}/cmake-build/zt_consumer${suffix})
 if(NOT STEP_OUTPUT STREQUAL expected)
@@ -74,6 +77,11 @@ separate_arguments(libs UNIX_COMMAND "${libs}")
 separate_arguments(pc_link_flags UNIX_COMMAND "${pc_link_flags}")
 step(${CXX} -std=c++17 ${cflags} ${SOURCE_DIR}/examples/consumer/main.cpp -o
      ${WORK_DIR}/pc_consumer ${libs} ${pc_link_flags})
+# pkg-config knows nothing of DLLs: the toolkit's folder of them is on the program's search
+# path instead, as a developer would put it on PATH.
+if(TOOLCHAIN)
+    set(ENV{WINEPATH} ${prefix}/bin)
+endif()
 step(${EMULATOR} ${WORK_DIR}/pc_consumer${suffix})
 if(NOT STEP_OUTPUT STREQUAL expected)
     message(FATAL_ERROR "the pkg-config-built consumer printed:\n${STEP_OUTPUT}")

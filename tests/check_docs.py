@@ -87,7 +87,7 @@ for guide in sorted((source / "docs/guides").glob("*.md")):
         failures.append(f"the main page does not link {guide.name}")
     # Quoted with @include or @snippet, or named by its file.
     included = re.findall(r"^@(?:include|snippet)\s+(\S+)", content, re.M)
-    named = re.findall(r"`examples/([a-z0-9_/]+\.cpp)`", content)
+    named = re.findall(r"\bexamples/([\w/-]+\.\w+)", content)
     if not included and not named:
         failures.append(f"{guide.name} shows no example's code")
     for name in included + named:

@@ -1,111 +1,138 @@
-// Draws the game's desktop icon from code: the amber sphere before a green block on the ground,
-// under the sky, in a rounded square. Written at the sizes the desktop's icon theme looks for,
-// as hicolor/SIZExSIZE/apps/ztgame.png under the folder given.
+// Draws the demo game's icon, the amber sphere standing on a green block under the sky: into a
+// Windows icon file holding it at the sizes Explorer and the taskbar ask for, or as the PNG files
+// of a desktop icon theme (hicolor/SIZExSIZE/apps/ztgame.png) for the installed game. Made from
+// code here, deterministically, as the game's other pictures are.
 //
-// usage: make_icon FOLDER
+// usage: make_icon FILE.ico
+//        make_icon --theme FOLDER
 
 #include "FixtureWriter.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
-struct Color {
-    double r = 0, g = 0, b = 0, a = 0;
+using zt_fixture::Bytes;
+using zt_fixture::Rgba;
+
+// Small sizes for lists and the title bar, 48 for Explorer's icons, 256 for its large ones.
+const int ICON_SIZES[] = {16, 24, 32, 48, 256};
+// The sizes desktops look for in an icon theme.
+const int THEME_SIZES[] = {48, 64, 128, 256};
+// Samples a pixel side, for smooth edges at every size.
+const int SUPERSAMPLING = 4;
+
+struct Colour {
+    double red, green, blue, alpha;
 };
 
-Color mix(const Color& below, const Color& above) {
-    const double a = above.a + below.a * (1 - above.a);
-    if (a <= 0) return {};
-    const auto channel = [&](double b, double t) {
-        return (t * above.a + b * below.a * (1 - above.a)) / a;
-    };
-    return {channel(below.r, above.r), channel(below.g, above.g), channel(below.b, above.b), a};
+// The colour at (x, y) of a picture one unit wide, y from the top.
+Colour scene(double x, double y) {
+    // The sphere, lit from the upper left.
+    const double cx = 0.5, cy = 0.42, radius = 0.3;
+    const double dx = (x - cx) / radius, dy = (y - cy) / radius;
+    if (dx * dx + dy * dy <= 1.0) {
+        const double nz = std::sqrt(1.0 - dx * dx - dy * dy);
+        const double light = std::max(0.0, (-0.45 * dx - 0.55 * dy + 0.7 * nz)) * 0.85 + 0.15;
+        const double shine = std::pow(std::max(0.0, -0.3 * dx - 0.4 * dy + 0.87 * nz), 24.0);
+        return {std::min(1.0, 0.98 * light + shine), std::min(1.0, 0.62 * light + shine),
+                std::min(1.0, 0.08 * light + shine), 1.0};
+    }
+    // The block, its top face lighter than its front.
+    if (y >= 0.72 && y <= 0.96 && x >= 0.1 && x <= 0.9)
+        return y < 0.78 ? Colour{0.35, 0.8, 0.35, 1.0} : Colour{0.18, 0.58, 0.2, 1.0};
+    // The sky, in a rounded square.
+    const double corner = 0.16;
+    const double qx = std::max(std::abs(x - 0.5) - (0.5 - corner), 0.0);
+    const double qy = std::max(std::abs(y - 0.5) - (0.5 - corner), 0.0);
+    if (qx * qx + qy * qy > corner * corner) return {0, 0, 0, 0};
+    return {0.3, 0.6, 0.8, 1.0};
 }
 
-// The picture at (x, y) in 0..1 from the top left, before anti-aliasing.
-Color iconAt(double x, double y) {
-    // Rounded square with a corner radius of an eighth.
-    const double radius = 0.125;
-    const double cx = std::clamp(x, radius, 1 - radius);
-    const double cy = std::clamp(y, radius, 1 - radius);
-    if (std::hypot(x - cx, y - cy) > radius) return {};
-
-    // Sky from a deep blue at the top to the game's light blue at the horizon, then the ground.
-    const double horizon = 0.68;
-    Color c;
-    if (y < horizon) {
-        const double t = y / horizon;
-        c = {0.15 + 0.15 * t, 0.35 + 0.25 * t, 0.65 + 0.15 * t, 1};
-    } else {
-        c = {0.55, 0.45, 0.30, 1};
-    }
-
-    // The green block, its top a lighter face.
-    if (x > 0.56 && x < 0.86 && y > 0.40 && y < horizon + 0.08)
-        c = y < 0.46 ? Color{0.45, 0.80, 0.40, 1} : Color{0.20, 0.62, 0.22, 1};
-
-    // The amber sphere, lit from the top left, with a shadow on the ground.
-    const double sx = 0.40, sy = 0.52, sr = 0.22;
-    const double shadow = std::hypot((x - sx - 0.04) / 1.0, (y - 0.78) / 0.28);
-    if (shadow < sr && y > horizon) c = mix(c, {0, 0, 0, 0.35});
-    const double d = std::hypot(x - sx, y - sy);
-    if (d < sr) {
-        const double nx = (x - sx) / sr, ny = (y - sy) / sr;
-        const double nz = std::sqrt(std::max(0.0, 1 - nx * nx - ny * ny));
-        const double light = std::max(0.0, (-0.5 * nx - 0.6 * ny + 0.62 * nz));
-        const double shine = std::pow(light, 24);
-        c = {std::min(1.0, 0.35 + 0.65 * light + shine), std::min(1.0, 0.20 + 0.45 * light + shine),
-             std::min(1.0, 0.02 + 0.05 * light + shine), 1};
-    }
-    return c;
+uint8_t channel(double value) {
+    return uint8_t(std::lround(std::clamp(value, 0.0, 1.0) * 255.0));
 }
 
-bool writeIcon(const std::filesystem::path& path, int size) {
-    // Four by four samples a pixel smooth the edges.
-    constexpr int SAMPLES = 4;
-    const zt_fixture::PngPicture picture = zt_fixture::rgbaPicture(size, size, [&](int x, int y) {
-        double r = 0, g = 0, b = 0, a = 0;
-        for (int j = 0; j < SAMPLES; ++j)
-            for (int i = 0; i < SAMPLES; ++i) {
-                const Color c =
-                    iconAt((x + (i + 0.5) / SAMPLES) / size, (y + (j + 0.5) / SAMPLES) / size);
-                r += c.r * c.a;
-                g += c.g * c.a;
-                b += c.b * c.a;
-                a += c.a;
+// The picture at `size` pixels, each the mean of its samples (colours weighted by coverage).
+Bytes iconPng(int size) {
+    return zt_fixture::encodePng(zt_fixture::rgbaPicture(size, size, [&](int x, int y) {
+        Colour sum{0, 0, 0, 0};
+        for (int sy = 0; sy < SUPERSAMPLING; ++sy)
+            for (int sx = 0; sx < SUPERSAMPLING; ++sx) {
+                const Colour c = scene((x + (sx + 0.5) / SUPERSAMPLING) / size,
+                                       (y + (sy + 0.5) / SUPERSAMPLING) / size);
+                sum = {sum.red + c.red * c.alpha, sum.green + c.green * c.alpha,
+                       sum.blue + c.blue * c.alpha, sum.alpha + c.alpha};
             }
-        const auto byte = [](double v) {
-            return uint8_t(std::lround(std::clamp(v, 0.0, 1.0) * 255));
-        };
-        if (a <= 0) return zt_fixture::Rgba{0, 0, 0, 0};
-        return zt_fixture::Rgba{byte(r / a), byte(g / a), byte(b / a),
-                                byte(a / (SAMPLES * SAMPLES))};
-    });
-    std::error_code error;
-    std::filesystem::create_directories(path.parent_path(), error);
-    return zt_fixture::writePng(path.string(), picture);
+        if (sum.alpha == 0) return Rgba{0, 0, 0, 0};
+        return Rgba{channel(sum.red / sum.alpha), channel(sum.green / sum.alpha),
+                    channel(sum.blue / sum.alpha),
+                    channel(sum.alpha / (SUPERSAMPLING * SUPERSAMPLING))};
+    }));
+}
+
+// The theme's PNG files under `folder`; false when one cannot be written.
+bool writeTheme(const std::filesystem::path& folder) {
+    for (const int size : THEME_SIZES) {
+        const std::string side = std::to_string(size);
+        const std::filesystem::path path =
+            folder / "hicolor" / (side + "x" + side) / "apps" / "ztgame.png";
+        std::error_code error;
+        std::filesystem::create_directories(path.parent_path(), error);
+        const Bytes picture = iconPng(size);
+        if (picture.empty() || !zt_fixture::writeFile(path.string(), picture)) {
+            std::fprintf(stderr, "make_icon: could not write %s\n", path.string().c_str());
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--theme") return writeTheme(argv[2]) ? 0 : 1;
     if (argc != 2) {
-        std::fprintf(stderr, "usage: make_icon FOLDER\n");
+        std::fprintf(stderr, "usage: make_icon FILE.ico | make_icon --theme FOLDER\n");
         return 2;
     }
-    bool ok = true;
-    for (int size : {48, 64, 128, 256}) {
-        const std::string side = std::to_string(size);
-        ok = writeIcon(std::filesystem::path(argv[1]) / "hicolor" / (side + "x" + side) / "apps" /
-                           "ztgame.png",
-                       size) &&
-             ok;
+    // An icon directory, one entry a size, then the pictures as PNG (Windows Vista and later).
+    std::vector<Bytes> pictures;
+    for (const int size : ICON_SIZES)
+        pictures.push_back(iconPng(size));
+    Bytes file;
+    zt_fixture::appendU16(file, 0);
+    zt_fixture::appendU16(file, 1);
+    zt_fixture::appendU16(file, uint32_t(pictures.size()));
+    uint32_t offset = uint32_t(6 + 16 * pictures.size());
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        if (pictures[i].empty()) {
+            std::fprintf(stderr, "make_icon: could not encode the %d-pixel picture\n",
+                         ICON_SIZES[i]);
+            return 1;
+        }
+        // 256 is written as 0.
+        file.push_back(uint8_t(ICON_SIZES[i] % 256));
+        file.push_back(uint8_t(ICON_SIZES[i] % 256));
+        file.push_back(0);
+        file.push_back(0);
+        zt_fixture::appendU16(file, 1);
+        zt_fixture::appendU16(file, 32);
+        zt_fixture::appendU32(file, uint32_t(pictures[i].size()));
+        zt_fixture::appendU32(file, offset);
+        offset += uint32_t(pictures[i].size());
     }
-    if (!ok) std::fprintf(stderr, "make_icon: could not write the icons into %s\n", argv[1]);
-    return ok ? 0 : 1;
+    for (const Bytes& picture : pictures)
+        file.insert(file.end(), picture.begin(), picture.end());
+    if (!zt_fixture::writeFile(argv[1], file)) {
+        std::fprintf(stderr, "make_icon: could not write %s\n", argv[1]);
+        return 1;
+    }
+    return 0;
 }

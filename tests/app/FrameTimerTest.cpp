@@ -15,6 +15,8 @@ public:
     std::vector<uint32_t> sleeps;
     int earlyWakeups = 0;
     int periods = 0;
+    // Whether the system grants a raise of the timer resolution.
+    bool granted = true;
 
     uint32_t milliseconds() override { return time; }
     void sleepUntil(uint32_t millisecond) override {
@@ -27,7 +29,10 @@ public:
             time = millisecond;
         }
     }
-    void beginTimerPeriod() override { ++periods; }
+    bool beginTimerPeriod() override {
+        if (granted) ++periods;
+        return granted;
+    }
     void endTimerPeriod() override { --periods; }
 };
 
@@ -245,4 +250,12 @@ TEST(FrameTimer, EachTimerHoldsTheTimerResolutionWhileItExists) {
         EXPECT_EQ(clock.periods, 1);
     }
     EXPECT_EQ(clock.periods, 0);
+}
+
+TEST(FrameTimer, ATimerWhoseRaiseFailedEndsNoOtherTimersPeriod) {
+    ScriptedClock clock;
+    ztut_FrameTimer holder(60, true, clock);
+    clock.granted = false;
+    { ztut_FrameTimer refused(60, true, clock); }
+    EXPECT_EQ(clock.periods, 1) << "the first timer's period is still held";
 }

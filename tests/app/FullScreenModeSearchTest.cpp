@@ -1,9 +1,14 @@
-// The display-mode search and change of full-screen switching, on scripted mode lists.
+// Full-screen switching on a scripted display: the display-mode search and change on scripted
+// mode lists, the monitor it takes, and the other windows it records and puts back.
 #include "FullScreenScriptedDisplay.h"
+#include "support/DisplayPolicy.h"
 #include <zt/app/FullScreenSwitcher.h>
+#include <zt/app/GameWindow.h>
 
+#include <FL/x.H>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 using zt_fullscreen_test::DisplayMode;
@@ -188,4 +193,140 @@ TEST(FullScreenModeSearch, TheSwitcherWithoutWindowsNeitherSwitchesNorTouchesThe
     switcher.toWindow();
     EXPECT_FALSE(switcher.isFullScreen());
     EXPECT_EQ(display.calls, "");
+}
+
+namespace {
+
+using zt_fullscreen_test::WindowHandle;
+
+// A shown game window whose full screen asks a scripted display, and the other windows of that
+// display's desktop.
+class FullScreenScripted : public testing::Test {
+protected:
+    void SetUp() override {
+        ZT_NEED_DISPLAY();
+        display.current = mode(1920, 1080, 32, 60);
+        display.modes = {mode(640, 480, 32, 60), mode(1024, 768, 32, 60)};
+        display.monitor = {0, 0, 1024, 768};
+        game = std::make_unique<ztut_GameWindow>(zt_platform::systemClock(), display);
+        game->setSize(800, 600);
+        ASSERT_TRUE(game->open()) << game->openFailure();
+        own = WindowHandle(fl_xid(&game->window()));
+        ASSERT_NE(own, 0u);
+    }
+
+    ztut_FullScreenSwitcher& switcher() { return game->fullScreenSwitcher(); }
+
+    ScriptedDisplay display;
+    std::unique_ptr<ztut_GameWindow> game;
+    WindowHandle own = 0;
+};
+
+} // namespace
+
+TEST_F(FullScreenScripted,
+       OnlyOtherShownTitledWindowsOnThisDesktopAreRecordedAndOnlyMovedOnesStillShownGoBack) {
+    display.addWindow(own, 10, 10);
+    display.addWindow(1, 40, 50);
+    display.addWindow(2, 240, 60);
+    display.addWindow(3, 60, 260).shown = false;
+    display.addWindow(4, 80, 280).owned = true;
+    display.addWindow(5, 100, 300).titled = false;
+    display.addWindow(6, 0, 0).desktop = true;
+    display.addWindow(7, 120, 320).cloaked = true;
+    display.addWindow(8, 140, 340);
+    display.addWindow(9, 160, 360);
+    display.addWindow(10, 180, 380);
+    display.addWindow(11, 200, 400);
+    display.addWindow(12, 220, 420);
+    ASSERT_TRUE(switcher().toFullScreen());
+    EXPECT_EQ(display.calls, "windows change top ");
+
+    // The mode change moves every window but one; meanwhile one hides itself, one goes to
+    // another virtual desktop and one is closed.
+    display.moveEveryWindowTo(999);
+    display.placements[12].normal.x = 220;
+    display.windows[9].shown = false;
+    display.windows[10].cloaked = true;
+    display.windows.erase(display.windows.begin() + 11);
+    display.calls.clear();
+    switcher().toWindow();
+    // The game window is let go last, once nothing else moves.
+    EXPECT_EQ(display.calls, "restore windows place:1 place:2 place:8 untop ");
+    EXPECT_EQ(display.xOf(1), 40);
+    EXPECT_EQ(display.xOf(2), 240);
+    EXPECT_EQ(display.xOf(8), 140);
+    EXPECT_EQ(display.xOf(12), 220);
+    for (const WindowHandle left :
+         {own, WindowHandle(3), WindowHandle(4), WindowHandle(5), WindowHandle(6), WindowHandle(7),
+          WindowHandle(9), WindowHandle(10), WindowHandle(11)})
+        EXPECT_EQ(display.xOf(left), 999) << left;
+}
+
+TEST_F(FullScreenScripted, OnlyTheFirst128WindowsFoundAreRecorded) {
+    for (WindowHandle handle = 1; handle <= 130; ++handle)
+        display.addWindow(handle, int(handle), 0);
+    ASSERT_TRUE(switcher().toFullScreen());
+    display.moveEveryWindowTo(999);
+    switcher().toWindow();
+    for (WindowHandle handle = 1; handle <= 130; ++handle)
+        EXPECT_EQ(display.xOf(handle), handle <= 128 ? int(handle) : 999) << handle;
+}
+
+TEST_F(FullScreenScripted, FullScreenTakesTheMonitorThatHoldsTheWindowAtThatMonitorsCorner) {
+    // A monitor to the right of a 1920-pixel primary one, in the mode the switch chose.
+    display.monitor = {1920, 0, 1024, 768};
+    ASSERT_TRUE(switcher().toFullScreen());
+    EXPECT_EQ(game->window().x(), 1920);
+    EXPECT_EQ(game->window().y(), 0);
+    EXPECT_EQ(game->window().w(), 1024);
+    EXPECT_EQ(game->window().h(), 768);
+    EXPECT_EQ(game->widget().x(), 112);
+    EXPECT_EQ(game->widget().y(), 84);
+    // Modes were read and changed for the monitor of the game's own window, not the primary one.
+    ASSERT_FALSE(display.asked.empty());
+    for (const WindowHandle asked : display.asked)
+        EXPECT_EQ(asked, WindowHandle(fl_xid(&game->window())));
+    switcher().toWindow();
+    EXPECT_FALSE(switcher().isFullScreen());
+}
+
+TEST_F(FullScreenScripted, KeepOnTopAndTheBoxsOwnerOnlyWhileTheGameWindowHasTheFocus) {
+    // Another of the program's windows, an alert say, is in front.
+    display.focused = false;
+    ASSERT_TRUE(switcher().toFullScreen());
+    EXPECT_TRUE(display.onTop.empty()) << "the game window must not cover that window";
+    switcher().toWindow();
+    EXPECT_EQ(display.onTop, std::vector<bool>{false});
+    display.refuseChange = true;
+    EXPECT_FALSE(switcher().toFullScreen());
+    display.focused = true;
+    EXPECT_FALSE(switcher().toFullScreen());
+    // Without a window manager FLTK makes the window anew for each switch.
+    const WindowHandle now = WindowHandle(fl_xid(&game->window()));
+    EXPECT_EQ(display.boxOwners, (std::vector<WindowHandle>{0, now}));
+}
+
+TEST_F(FullScreenScripted, TheGameWindowGoesBackToTheWindowWhenClosedOrDestroyedInFullScreen) {
+    display.addWindow(1, 40, 50);
+    for (const bool destroy : {false, true}) {
+        SCOPED_TRACE(destroy ? "destroyed" : "closed");
+        ASSERT_TRUE(switcher().toFullScreen());
+        display.moveEveryWindowTo(999);
+        display.calls.clear();
+        if (destroy) {
+            game.reset();
+        } else {
+            // Escape or the close box hides the window; the program goes on.
+            game->window().hide();
+            game->update();
+            EXPECT_FALSE(switcher().isFullScreen());
+        }
+        EXPECT_EQ(display.calls, "restore windows place:1 untop ");
+        EXPECT_EQ(display.xOf(1), 40);
+        if (!destroy) {
+            game->window().show();
+            EXPECT_EQ(game->window().w(), 800) << "shown again, it is a window";
+        }
+    }
 }

@@ -3,6 +3,7 @@
 #include "FullScreenScriptedDisplay.h"
 #include "support/DisplayPolicy.h"
 #include "support/InputXdo.h"
+#include "support/NativeWindows.h"
 #include <zt/app/GameWindow.h>
 #include <zt/app/KeyState.h>
 
@@ -19,6 +20,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 using zt_input_test::run;
 using zt_input_test::updateUntil;
@@ -324,22 +326,25 @@ TEST_F(FullScreenInput, OtherWindowsAreRecordedBeforeTheModeChangeAndPutBackAfte
     zt_fullscreen_test::ScriptedDisplay display;
     display.current = mode(1920, 1080, 32, 60);
     display.modes = {mode(640, 480, 32, 60), mode(1024, 768, 32, 60)};
+    display.monitor = {0, 0, 1024, 768};
     ztut_FullScreenSwitcher switcher(display);
     switcher.attach(&game.window(), &game.widget());
 
     ASSERT_TRUE(switcher.toFullScreen());
-    EXPECT_EQ(display.calls, "record change top ");
+    EXPECT_EQ(display.calls, "windows change top ");
     // The first mode that fits is 1024 x 768: the widget keeps its size in its middle.
     EXPECT_EQ(game.window().w(), 1024);
     EXPECT_EQ(game.window().h(), 768);
     EXPECT_EQ(game.widget().x(), 112);
     EXPECT_EQ(game.widget().y(), 84);
     switcher.toWindow();
-    EXPECT_EQ(display.calls, "record change top restore untop replace ");
+    EXPECT_EQ(display.calls, "windows change top restore windows untop ");
     expectWindowMode();
 
+    // A system box that cannot be shown gives FLTK's box in its place.
     display.calls.clear();
     display.refuseChange = true;
+    display.boxShown = false;
     bool shown = false;
     {
         FailureBoxCloser closer;
@@ -348,7 +353,103 @@ TEST_F(FullScreenInput, OtherWindowsAreRecordedBeforeTheModeChangeAndPutBackAfte
     }
     EXPECT_TRUE(shown) << "no message box captioned フルスクリーン化失敗";
     // Put back before the box, which waits for the player.
-    EXPECT_EQ(display.calls, "record change replace ");
+    EXPECT_EQ(display.calls, "windows change windows box ");
     EXPECT_FALSE(switcher.isFullScreen());
     expectWindowMode();
 }
+
+#ifdef _WIN32
+using zt_test::NativeWindows;
+
+namespace {
+
+// Where the other windows sit after full screen has come and gone, a mode change having moved
+// them; `between` runs while full screen is on.
+template <typename Between>
+void throughFullScreen(ztut_GameWindow& game, const std::vector<HWND>& moved, Between between) {
+    ASSERT_TRUE(zt_input_test::focusGameWindow(game));
+    ASSERT_TRUE(game.fullScreenSwitcher().toFullScreen());
+    for (HWND window : moved)
+        NativeWindows::moveTo(window, 500, 400);
+    between();
+    game.fullScreenSwitcher().toWindow();
+    NativeWindows::pump();
+}
+
+} // namespace
+
+TEST_F(FullScreenInput, OtherShownTitledUnownedWindowsGetTheirPlacesBackAndNoOthersDo) {
+    openAt(800, 600);
+    NativeWindows windows;
+    HWND first = windows.make(L"zt first", 40, 50);
+    HWND second = windows.make(L"zt second", 240, 60);
+    HWND untitled = windows.make(L"", 60, 260);
+    HWND owned = windows.make(L"zt owned", 260, 270, first);
+    HWND hidden = windows.make(L"zt hidden", 80, 300, nullptr, false);
+    HWND hiding = windows.make(L"zt hiding", 100, 320);
+    HWND maximized = windows.make(L"zt maximized", 20, 20);
+    ShowWindow(maximized, SW_MAXIMIZE);
+    throughFullScreen(game, {first, second, untitled, owned, hidden, hiding},
+                      [&] { ShowWindow(hiding, SW_HIDE); });
+    EXPECT_EQ(NativeWindows::placedAt(first).x, 40);
+    EXPECT_EQ(NativeWindows::placedAt(first).y, 50);
+    EXPECT_EQ(NativeWindows::placedAt(second).x, 240);
+    EXPECT_EQ(NativeWindows::placedAt(second).y, 60);
+    EXPECT_TRUE(IsZoomed(maximized));
+    for (HWND window : {untitled, owned, hidden, hiding})
+        EXPECT_EQ(NativeWindows::placedAt(window).x, 500);
+    EXPECT_FALSE(IsWindowVisible(hidden));
+    EXPECT_FALSE(IsWindowVisible(hiding)) << "a window that hid itself meanwhile stays hidden";
+    EXPECT_EQ(GetForegroundWindow(), fl_xid(&game.window()))
+        << "putting windows back must not take the focus from the game";
+}
+
+TEST_F(FullScreenInput, OnlyTheFirst128OtherWindowsAreRemembered) {
+    openAt(800, 600);
+    NativeWindows windows;
+    std::vector<HWND> made;
+    for (int i = 0; i < 130; ++i)
+        made.push_back(windows.make((L"zt window " + std::to_wstring(i)).c_str(), 10 + i, 20));
+    throughFullScreen(game, made, [] {});
+    int restored = 0;
+    for (HWND window : made)
+        restored += NativeWindows::placedAt(window).x != 500;
+    // Windows of other programs on this desktop may take some of the places.
+    EXPECT_LE(restored, 128);
+    EXPECT_GE(restored, 120);
+}
+
+TEST_F(FullScreenInput, SwitchingToAnotherProgramLeavesTheGameWindowJustBelowItAndInactive) {
+    zt_test::OtherProgram notepad;
+    ASSERT_NE(notepad.window, nullptr) << "notepad did not show its window";
+    openAt(800, 600);
+    ASSERT_TRUE(zt_input_test::focusGameWindow(game));
+    ASSERT_TRUE(game.fullScreenSwitcher().toFullScreen());
+    const HWND window = fl_xid(&game.window());
+    EXPECT_TRUE(GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOPMOST);
+
+    // Alt+Tab: the other program comes to the front, and the game sees its focus gone.
+    ASSERT_TRUE(NativeWindows::bringToFront(notepad.window));
+    ASSERT_TRUE(updateUntil(game, [&] { return !game.fullScreenSwitcher().isFullScreen(); }));
+    NativeWindows::pump();
+    EXPECT_FALSE(GetWindowLongW(fl_xid(&game.window()), GWL_EXSTYLE) & WS_EX_TOPMOST);
+    EXPECT_EQ(NativeWindows::shownWindowAbove(fl_xid(&game.window())), notepad.window)
+        << "the game window is to be just below the program the player went to";
+    EXPECT_EQ(GetForegroundWindow(), notepad.window) << "and not take the focus from it";
+}
+
+TEST_F(FullScreenInput, DestroyingTheGameWindowInFullScreenPutsTheOtherWindowsBack) {
+    NativeWindows windows;
+    HWND other = windows.make(L"zt other", 40, 50);
+    {
+        ztut_GameWindow doomed;
+        doomed.setSize(800, 600);
+        ASSERT_TRUE(doomed.open());
+        ASSERT_TRUE(zt_input_test::focusGameWindow(doomed));
+        ASSERT_TRUE(doomed.fullScreenSwitcher().toFullScreen());
+        NativeWindows::moveTo(other, 500, 400);
+    }
+    NativeWindows::pump();
+    EXPECT_EQ(NativeWindows::placedAt(other).x, 40);
+}
+#endif

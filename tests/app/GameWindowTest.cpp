@@ -50,7 +50,7 @@ public:
     void sleepUntil(uint32_t deadline) override {
         if (int32_t(deadline - time) > 0) time = deadline;
     }
-    void beginTimerPeriod() override {}
+    bool beginTimerPeriod() override { return false; }
     void endTimerPeriod() override {}
 };
 

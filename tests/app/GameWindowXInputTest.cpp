@@ -22,7 +22,7 @@ public:
     void sleepUntil(uint32_t millisecond) override {
         if (int32_t(millisecond - time) > 0) time = millisecond;
     }
-    void beginTimerPeriod() override {}
+    bool beginTimerPeriod() override { return false; }
     void endTimerPeriod() override {}
 
 private:

@@ -1,6 +1,8 @@
 // Real key, wheel and pointer events sent with xdotool into a game window under the test display.
 #include "support/DisplayPolicy.h"
+#include "support/HostShell.h"
 #include "support/InputXdo.h"
+#include "support/NativeWindows.h"
 #include <zt/app/GameWindow.h>
 #include <zt/app/KeyState.h>
 
@@ -160,6 +162,71 @@ TEST_F(KeyStateInput, AKeyWhoseReleaseNeverReachesTheWindowReadsUpAtTheNextEvent
     run("xdotool key m");
     EXPECT_TRUE(updateUntil(game, [&] { return !game.widget().keyDown('x', false); }));
     EXPECT_EQ(game.keyStatus('x'), KEY_RELEASED);
+}
+
+namespace {
+
+// The system's beeps as Wine rings them, on the X display's bell, which xkbevd (run in the shell
+// beside Wine) notes in a file; nothing where that does not start.
+class BellWatch {
+public:
+    BellWatch() {
+        const std::string folder = zt_test::shellPath(testing::TempDir());
+        log = folder + "/zt_bells_" + std::to_string(zt_test::processId());
+        const std::string config = log + ".cf";
+        run("rm -f '" + log + "'; echo 'Bell() shell \"echo bell >> " + log + "\"' > '" + config +
+            "'");
+        watcher = zt_test::startInBackground("exec xkbevd -cfg '" + config + "'");
+    }
+    ~BellWatch() {
+        zt_test::stopBackground(watcher);
+        run("rm -f '" + log + "' '" + log + ".cf'");
+    }
+    BellWatch(const BellWatch&) = delete;
+    BellWatch& operator=(const BellWatch&) = delete;
+
+    // The bells noted so far.
+    int count() const { return std::atoi(run("cat '" + log + "' 2>/dev/null | wc -l").c_str()); }
+    // Rings the bell as a window without a menu does for a character typed with Alt that it
+    // leaves to the system, and waits until it is noted; false when it never is.
+    bool ringAndWait() const {
+        const int before = count();
+        zt_test::NativeWindows windows;
+        DefWindowProcW(windows.make(L"zt bell", 0, 0), WM_SYSCHAR, 'x', LPARAM(1) << 29);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (std::chrono::steady_clock::now() < end) {
+            if (count() > before) return true;
+            Sleep(50);
+        }
+        return false;
+    }
+
+private:
+    std::string log;
+    std::string watcher;
+};
+
+} // namespace
+
+TEST_F(KeyStateInput, TheGamesAltCombinationsNeverBeep) {
+    BellWatch bells;
+    // xkbevd may take a moment to listen; the first bell it notes shows it does.
+    ASSERT_TRUE(bells.ringAndWait()) << "the bell watch did not start";
+    const int before = bells.count();
+    // As a player types them: Alt held over a few frames, the key, then Alt let go.
+    for (const char* key : {"x", "z", "a", "s", "Return", "Return"}) {
+        SCOPED_TRACE(key);
+        for (const std::string& step : {std::string("keydown Alt_L"), std::string("key ") + key,
+                                        std::string("keyup Alt_L")}) {
+            run("xdotool " + step);
+            for (int frame = 0; frame < 5; ++frame)
+                game.update();
+        }
+    }
+    EXPECT_FALSE(game.fullScreenSwitcher().isFullScreen()) << "Alt+Enter twice is back";
+    // A bell of the keys would be noted before this one.
+    ASSERT_TRUE(bells.ringAndWait());
+    EXPECT_EQ(bells.count(), before + 1) << "a key combination with Alt beeped";
 }
 #endif
 

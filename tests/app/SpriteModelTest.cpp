@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -518,10 +519,10 @@ TEST_F(SpriteText, FontSetsTheTextLookAndShowsTheTextImage) {
     const std::string resolved = zt_platform::resolveFontPath(GAME_FONT);
     ASSERT_TRUE(fs::is_regular_file(resolved)) << resolved;
 #ifdef _WIN32
-    // Windows has the game's font, or its stand-in, in the system's own font folder.
-    const char* windows = std::getenv("WINDIR");
-    ASSERT_TRUE(windows && *windows);
-    EXPECT_EQ(fs::path(resolved).parent_path(), fs::path(windows) / "Fonts") << resolved;
+    // Windows has the game's font, or its stand-in, in one of the system's own font folders.
+    const std::string folder = resolved.substr(0, resolved.find_last_of('\\') + 1);
+    const std::vector<std::string> folders = zt_platform::fontFolders();
+    EXPECT_NE(std::find(folders.begin(), folders.end(), folder), folders.end()) << resolved;
 #else
     ASSERT_EQ(resolved, zt_game_test::run(GAME_FONT_MATCH));
 #endif

@@ -173,6 +173,29 @@ TEST_F(ErrorServiceTest, FileModeAppendsToTheOpenLogAndIsSilentWithout) {
     std::filesystem::remove_all(dir);
 }
 
+TEST_F(ErrorServiceTest, TheLogFileMayLieUnderAFolderNamedInAnyScriptAndAPipeNeverHoldsItUp) {
+    // Japanese letters, outside the ANSI code page of a Western Windows.
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                      ("zt_report_" + std::to_string(zt_test::processId())) /
+                                      std::filesystem::u8path("報告の記録");
+    std::filesystem::create_directories(dir);
+    const std::filesystem::path log = dir / std::filesystem::u8path("エラー.log");
+    setReportMode(REPORT_FILE);
+    ASSERT_TRUE(openReportFile(log.u8string().c_str()));
+    reportMessage("one");
+    reportMessage("two");
+    EXPECT_EQ(readFile(log), "one\ntwo\n");
+    openReportFile(nullptr);
+
+    // Nobody reads the pipe: opening it for writing would wait for a reader for good.
+    if (zt_test::haveNamedPipes()) {
+        const std::string pipe = (dir / "pipe").string();
+        ASSERT_TRUE(zt_test::makeNamedPipe(pipe));
+        EXPECT_FALSE(openReportFile(pipe.c_str()));
+    }
+    std::filesystem::remove_all(dir.parent_path());
+}
+
 TEST_F(ErrorServiceTest, UnknownModesQueueAndShowNothing) {
     for (int mode : {10, 11, -1}) {
         SCOPED_TRACE(mode);

@@ -403,10 +403,9 @@ TEST_F(GameSpritesTest, MissingPicturesAndFontAreAnnouncedInOrderAndTheSpritesSt
     // configuration once per process, so the sprites are set up in a fresh one, which ends with
     // the test and takes the variables with it.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const zt_test::Environment noFonts = zt_test::withoutJapaneseFonts(folder, false);
-    ASSERT_FALSE(noFonts.empty());
-    for (const auto& [name, value] : noFonts)
-        zt_test::setEnvironment(name, value);
+    const zt_test::NoJapaneseFonts noFonts(folder, false);
+    ASSERT_TRUE(noFonts.ready());
+    noFonts.useHere();
     EXPECT_EXIT(std::_Exit(setUpWithoutPicturesOrFont()), testing::ExitedWithCode(0), "");
 }
 

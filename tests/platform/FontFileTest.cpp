@@ -8,9 +8,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include <knownfolders.h>
+#include <shlobj.h>
 #endif
 
 namespace fs = std::filesystem;
@@ -201,53 +205,70 @@ TEST(FontFileInstalled, TheIpaGothicFontIsJapaneseAndDejaVuSansIsNot) {
 #ifdef _WIN32
 namespace {
 
-// Windows' folder moved to one of the test's own, with a Fonts folder the test fills.
+// The font folders moved to ones of the test's own: the system's Fonts folder and the user's,
+// which the test fills.
 class WindowsFontFolder : public FontFileCheck {
 protected:
     void SetUp() override {
         FontFileCheck::SetUp();
-        char saved[MAX_PATH] = {};
-        const DWORD length = GetEnvironmentVariableA("WINDIR", saved, MAX_PATH);
-        hadWindir = length > 0 && length < MAX_PATH;
-        if (hadWindir) windir = saved;
-        windows = folder / "Windows";
-        fs::create_directories(windows / "Fonts");
-        SetEnvironmentVariableA("WINDIR", windows.string().c_str());
+        for (const char* name : {"Fonts", "UserFonts"})
+            fs::create_directories(folder / name);
+        zt_platform::useFontFolders(
+            {(folder / "Fonts").string() + "\\", (folder / "UserFonts").string() + "\\"});
     }
     void TearDown() override {
-        SetEnvironmentVariableA("WINDIR", hadWindir ? windir.c_str() : nullptr);
+        zt_platform::useFontFolders({});
         FontFileCheck::TearDown();
     }
 
-    // The font's path, as the lookup names it: %WINDIR%\Fonts\name.
+    // The font's path in the system's folder, as the lookup names it.
     std::string font(const std::string& name, const std::string& bytes) {
-        write((fs::path("Windows") / "Fonts" / name).string(), bytes);
-        return (windows / "Fonts" / name).string();
+        return inFolder("Fonts", name, bytes);
+    }
+    // The font's path in the user's folder.
+    std::string userFont(const std::string& name, const std::string& bytes) {
+        return inFolder("UserFonts", name, bytes);
     }
 
     std::string resolved(const std::string& path) { return zt_platform::resolveFontPath(path); }
 
-    bool hadWindir = false;
-    std::string windir;
-    fs::path windows;
+private:
+    std::string inFolder(const std::string& fonts, const std::string& name,
+                         const std::string& bytes) {
+        write((fs::path(fonts) / name).string(), bytes);
+        return (folder / fonts).string() + "\\" + name;
+    }
 };
+
+// The folders the shell names, as the test asks for them itself.
+std::string knownFolder(REFKNOWNFOLDERID id) {
+    PWSTR path = nullptr;
+    std::string folder;
+    if (SUCCEEDED(SHGetKnownFolderPath(id, 0, nullptr, &path))) folder = fs::path(path).u8string();
+    CoTaskMemFree(path);
+    return folder;
+}
 
 } // namespace
 
-TEST_F(WindowsFontFolder, AMissingJapaneseFontOfWindowsIsStoodInForByAnotherOfThisSystemsFolder) {
-    // A Japanese font Windows ships, and one no system has, so that only the moved Fonts folder
-    // can answer.
+TEST_F(WindowsFontFolder, AMissingJapaneseFontOfWindowsIsStoodInForByAnotherOfThisSystemsFolders) {
+    // A Japanese font Windows ships, and one no system has, so that only the moved folders can
+    // answer.
     const std::string wanted = "C:/WINDOWS/Fonts/yumin.ttf";
     const std::string unknown = "C:/WINDOWS/Fonts/ZtTestFont.ttc";
     FontBytes latin;
     latin.codePages = LATIN_CODE_PAGES;
 
     font("aaa.ttf", face(latin));
+    userFont("aaa.ttf", face(latin));
     EXPECT_EQ(resolved(wanted), "") << "no Japanese font: a path that opens nothing";
+
+    const std::string mine = userFont("zzz.otf", face(FontBytes()));
+    EXPECT_EQ(resolved(wanted), mine) << "one the user installed for themselves";
 
     const std::string any = font("zzz.otf", face(FontBytes()));
     font("bbb.fon", face(FontBytes()));
-    EXPECT_EQ(resolved(wanted), any) << "any Japanese font of the folder";
+    EXPECT_EQ(resolved(wanted), any) << "any Japanese font of the system's folder first";
     EXPECT_EQ(resolved(unknown), "") << "only a Japanese font is stood in for by one";
 
     const std::string gothic = font("msgothic.ttc", collection(FontBytes()));
@@ -255,8 +276,10 @@ TEST_F(WindowsFontFolder, AMissingJapaneseFontOfWindowsIsStoodInForByAnotherOfTh
     const std::string meiryo = font("meiryo.ttc", collection(FontBytes()));
     EXPECT_EQ(resolved(wanted), meiryo) << "and Meiryo before the others";
 
+    const std::string own = userFont("yumin.ttf", face(latin));
+    EXPECT_EQ(resolved(wanted), own) << "the user's file of the name asked for";
     const std::string same = font("yumin.ttf", face(latin));
-    EXPECT_EQ(resolved(wanted), same) << "the file of the name asked for, whatever it holds";
+    EXPECT_EQ(resolved(wanted), same) << "the system's file of that name, whatever it holds";
     EXPECT_EQ(resolved("c:\\windows\\FONTS\\yumin.ttf"), same);
     const std::string other = font("ZtTestFont.ttc", face(latin));
     EXPECT_EQ(resolved(unknown), other);
@@ -272,15 +295,39 @@ TEST_F(WindowsFontFolder, OtherPathsStayAsTheyAreUnlessTheyNameNoFile) {
     EXPECT_EQ(resolved("NUL"), "") << "a device";
     // A subfolder of Fonts is no Fonts folder.
     EXPECT_EQ(resolved("C:/WINDOWS/Fonts/sub/meiryo.ttc"), "C:/WINDOWS/Fonts/sub/meiryo.ttc");
+    // A folder of the font's name in the system's folder is not opened, nor passed over.
+    fs::create_directories(folder / "Fonts" / "yumin.ttf");
+    userFont("yumin.ttf", face(FontBytes()));
+    EXPECT_EQ(resolved("C:/WINDOWS/Fonts/yumin.ttf"), "");
 }
 
-TEST_F(WindowsFontFolder, TheGamesFontIsLookedForInThisSystemsFolderOnly) {
-    // Fonts at the path as written do not count: %WINDIR% says where this system's are.
-    fs::remove_all(windows / "Fonts");
+TEST_F(WindowsFontFolder, TheGamesFontIsLookedForInThisSystemsFoldersOnly) {
+    // Fonts at the path as written do not count: the font folders say where this system's are.
+    fs::remove_all(folder / "Fonts");
+    fs::remove_all(folder / "UserFonts");
     EXPECT_EQ(resolved("C:/WINDOWS/Fonts/Meiryo.ttc"), "");
     EXPECT_EQ(resolved("c:\\windows\\fonts\\msgothic.ttc"), "");
-    SetEnvironmentVariableA("WINDIR", (folder / "nowhere").string().c_str());
-    EXPECT_EQ(resolved("C:/WINDOWS/Fonts/Meiryo.ttc"), "");
+}
+
+TEST(WindowsFontFolders, AreTheShellsFontsFolderAndTheUsersOwnWhateverTheEnvironmentSays) {
+    const std::string system = knownFolder(FOLDERID_Fonts);
+    const std::string local = knownFolder(FOLDERID_LocalAppData);
+    ASSERT_FALSE(system.empty());
+    ASSERT_FALSE(local.empty());
+    const std::vector<std::string> expected = {system + "\\",
+                                               local + "\\Microsoft\\Windows\\Fonts\\"};
+    EXPECT_EQ(zt_platform::fontFolders(), expected);
+    // A parent process may hand down any %WINDIR%; the system's folders stay where they are.
+    char saved[MAX_PATH] = {};
+    const DWORD length = GetEnvironmentVariableA("WINDIR", saved, MAX_PATH);
+    SetEnvironmentVariableA("WINDIR", (fs::path(testing::TempDir()) / "nowhere").string().c_str());
+    EXPECT_EQ(zt_platform::fontFolders(), expected);
+    SetEnvironmentVariableA("WINDIR", length > 0 && length < MAX_PATH ? saved : nullptr);
+    // Tests put folders of their own in their place, and the system's come back after.
+    zt_platform::useFontFolders({"X:\\fonts\\"});
+    EXPECT_EQ(zt_platform::fontFolders(), std::vector<std::string>{"X:\\fonts\\"});
+    zt_platform::useFontFolders({});
+    EXPECT_EQ(zt_platform::fontFolders(), expected);
 }
 
 TEST(WindowsFontFamily, TheJapaneseFamilyIsOneFltkCanNameAndNotAVerticalOne) {

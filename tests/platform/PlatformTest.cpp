@@ -88,6 +88,39 @@ TEST(Platform, SetCurrentFolderChangesTheWorkingDirectoryOrFailsLeavingIt) {
     EXPECT_TRUE(zt_platform::setCurrentFolder(start.string()));
 }
 
+TEST(Platform, AFolderDeeperThanTheOldPathLimitCanBeMadeCurrent) {
+    // A game unpacked deep in a user's folders; 260 characters were once all Windows allowed.
+    const fs::path start = fs::current_path();
+    const fs::path top = fs::absolute(fs::path(testing::TempDir()) / "zt_platform_deep");
+#ifdef _WIN32
+    // The C++ library's own file calls still stop at that limit unless given the long form.
+    const fs::path removable = "\\\\?\\" + top.u8string();
+#else
+    const fs::path removable = top;
+#endif
+    std::error_code error;
+    fs::remove_all(removable, error);
+    fs::path deep = top;
+    while (deep.u8string().size() <= 300)
+        deep /= "a folder of the game's installation";
+#ifdef _WIN32
+    fs::create_directories("\\\\?\\" + deep.u8string(), error);
+#else
+    fs::create_directories(deep, error);
+#endif
+    if (error) GTEST_SKIP() << "this system keeps paths to 260 characters: " << error.message();
+    EXPECT_TRUE(zt_platform::setCurrentFolder(deep.u8string()));
+#ifdef _WIN32
+    std::vector<wchar_t> current(32768);
+    current.resize(GetCurrentDirectoryW(DWORD(current.size()), current.data()));
+    EXPECT_EQ(fs::path(std::wstring(current.begin(), current.end())), deep);
+#else
+    EXPECT_EQ(fs::current_path(), deep);
+#endif
+    EXPECT_TRUE(zt_platform::setCurrentFolder(start.string()));
+    fs::remove_all(removable, error);
+}
+
 TEST(Platform, SleepUntilReachesItsDeadlineAndIgnoresPastOnes) {
     zt_platform::Clock& clock = zt_platform::systemClock();
     const uint32_t start = clock.milliseconds();
@@ -100,6 +133,29 @@ TEST(Platform, SleepUntilReachesItsDeadlineAndIgnoresPastOnes) {
     const uint32_t deadline = clock.milliseconds() + 20;
     clock.sleepUntil(deadline);
     EXPECT_GE(int32_t(clock.milliseconds() - deadline), 0);
+}
+
+TEST(Platform, SleepsGoInMillisecondStepsAndTheTimerPeriodIsEndedOnlyAsOftenAsItWasRaised) {
+    zt_platform::Clock& clock = zt_platform::systemClock();
+    // Each deadline one millisecond on: a step may take longer, never less than the clock's own.
+    const uint32_t start = clock.milliseconds();
+    for (int i = 0; i < 20; ++i)
+        clock.sleepUntil(clock.milliseconds() + 1);
+    EXPECT_GE(int32_t(clock.milliseconds() - start), 20);
+
+    // Ends beyond the raises restore nothing; where there is no period to raise none is counted.
+    const bool raised = clock.beginTimerPeriod();
+    clock.endTimerPeriod();
+    clock.endTimerPeriod();
+    if (raised) {
+        EXPECT_TRUE(clock.beginTimerPeriod());
+        clock.endTimerPeriod();
+    }
+#ifdef _WIN32
+    EXPECT_TRUE(raised);
+#else
+    EXPECT_FALSE(raised);
+#endif
 }
 
 TEST(Platform, ClockNeverRunsBackwards) {

@@ -1,8 +1,9 @@
-// The Win32 platform's display modes, the other windows it remembers and puts back around a
-// mode change, the window it keeps on top, and the keyboard state it reads; real windows of
-// this test program under Windows or Wine, kept apart from other tests, whose windows would take
-// the focus and count among the others.
+// The Win32 platform's display modes, the other windows it reads and places around a mode
+// change, the window it keeps on top and lets go, and the keyboard state it reads; real windows
+// of this test program and of another program under Windows or Wine, kept apart from other
+// tests, whose windows would take the focus.
 #ifdef _WIN32
+#include "support/NativeWindows.h"
 #include <zt/platform/Platform.h>
 
 #include <gtest/gtest.h>
@@ -13,166 +14,224 @@
 
 namespace {
 
-const wchar_t* const TEST_CLASS = L"ZtPlatformTestWindow";
-
-// Windows of a class of the test's own, destroyed with the object.
-class TestWindows {
-public:
-    TestWindows() {
-        WNDCLASSW windowClass{};
-        windowClass.lpfnWndProc = DefWindowProcW;
-        windowClass.hInstance = GetModuleHandleW(nullptr);
-        windowClass.lpszClassName = TEST_CLASS;
-        RegisterClassW(&windowClass);
-    }
-    ~TestWindows() {
-        for (HWND window : windows)
-            DestroyWindow(window);
-        pump();
-    }
-    TestWindows(const TestWindows&) = delete;
-    TestWindows& operator=(const TestWindows&) = delete;
-
-    // A top-level window at (x, y), shown without taking the focus unless `visible` is false.
-    HWND make(const wchar_t* title, int x, int y, HWND owner = nullptr, bool visible = true) {
-        HWND window = CreateWindowExW(0, TEST_CLASS, title, WS_OVERLAPPEDWINDOW, x, y, 160, 120,
-                                      owner, nullptr, GetModuleHandleW(nullptr), nullptr);
-        if (window && visible) ShowWindow(window, SW_SHOWNOACTIVATE);
-        windows.push_back(window);
-        pump();
-        return window;
-    }
-
-    static void pump() {
-        MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
-    }
-
-private:
-    std::vector<HWND> windows;
-};
-
-POINT placedAt(HWND window) {
-    WINDOWPLACEMENT placement{};
-    placement.length = sizeof placement;
-    GetWindowPlacement(window, &placement);
-    return {placement.rcNormalPosition.left, placement.rcNormalPosition.top};
-}
-
-void moveTo(HWND window, int x, int y) {
-    SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    TestWindows::pump();
-}
+using zt_test::NativeWindows;
 
 bool isTopmost(HWND window) {
     return (GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
 }
 
-} // namespace
-
-TEST(Win32Windows, OtherVisibleTitledUnownedWindowsGetTheirPlacesBackAndNoOthersDo) {
-    TestWindows windows;
-    HWND first = windows.make(L"zt first", 40, 50);
-    HWND second = windows.make(L"zt second", 240, 60);
-    HWND untitled = windows.make(L"", 60, 260);
-    HWND owned = windows.make(L"zt owned", 260, 270, first);
-    HWND hidden = windows.make(L"zt hidden", 80, 300, nullptr, false);
-    HWND maximized = windows.make(L"zt maximized", 20, 20);
-    ShowWindow(maximized, SW_MAXIMIZE);
-    HWND active = windows.make(L"zt active", 300, 320);
-    SetActiveWindow(active);
-    TestWindows::pump();
-    ASSERT_EQ(GetActiveWindow(), active);
-
-    zt_platform::recordOtherWindows();
-    for (HWND window : {first, second, untitled, owned, hidden, active})
-        moveTo(window, 500, 400);
-    zt_platform::restoreOtherWindows();
-    TestWindows::pump();
-    EXPECT_EQ(GetActiveWindow(), active) << "putting a window back must not give it the focus";
-    EXPECT_TRUE(IsZoomed(maximized));
-
-    EXPECT_EQ(placedAt(first).x, 40);
-    EXPECT_EQ(placedAt(first).y, 50);
-    EXPECT_EQ(placedAt(second).x, 240);
-    EXPECT_EQ(placedAt(second).y, 60);
-    for (HWND window : {untitled, owned, hidden, active}) {
-        EXPECT_EQ(placedAt(window).x, 500);
-        EXPECT_EQ(placedAt(window).y, 400);
-    }
-
-    // A window closed in between is passed over; the others are put back again.
-    DestroyWindow(second);
-    moveTo(first, 500, 400);
-    zt_platform::restoreOtherWindows();
-    EXPECT_EQ(placedAt(first).x, 40);
+zt_platform::WindowHandle handleOf(HWND window) {
+    return reinterpret_cast<zt_platform::WindowHandle>(window);
 }
 
-TEST(Win32Windows, OnlyTheFirst128WindowsAreRemembered) {
-    TestWindows windows;
-    std::vector<HWND> made;
-    for (int i = 0; i < 130; ++i)
-        made.push_back(windows.make((L"zt window " + std::to_wstring(i)).c_str(), 10 + i, 20));
-    zt_platform::recordOtherWindows();
-    for (HWND window : made)
-        moveTo(window, 700, 500);
-    zt_platform::restoreOtherWindows();
-    TestWindows::pump();
-    int restored = 0;
-    for (HWND window : made)
-        restored += placedAt(window).x != 700;
-    // Windows of other programs on this desktop may take some of the places.
-    EXPECT_LE(restored, 128);
-    EXPECT_GE(restored, 120);
+const zt_platform::DesktopWindow* findIn(const std::vector<zt_platform::DesktopWindow>& windows,
+                                         HWND window) {
+    for (const zt_platform::DesktopWindow& found : windows)
+        if (found.handle == handleOf(window)) return &found;
+    return nullptr;
+}
+
+} // namespace
+
+TEST(Win32Windows, TheDesktopsWindowsComeWithWhatFullScreenWeighsThemBy) {
+    NativeWindows windows;
+    HWND shown = windows.make(L"zt shown", 40, 50);
+    HWND untitled = windows.make(L"", 60, 260);
+    HWND owned = windows.make(L"zt owned", 260, 270, shown);
+    HWND hidden = windows.make(L"zt hidden", 80, 300, nullptr, false);
+    const std::vector<zt_platform::DesktopWindow> found =
+        zt_platform::displaySystem().desktopWindows();
+    struct Case {
+        HWND window;
+        bool shown, owned, titled;
+    };
+    for (const Case& c : {Case{shown, true, false, true}, Case{untitled, true, false, false},
+                          Case{owned, true, true, true}, Case{hidden, false, false, true}}) {
+        const zt_platform::DesktopWindow* window = findIn(found, c.window);
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->shown, c.shown);
+        EXPECT_EQ(window->owned, c.owned);
+        EXPECT_EQ(window->titled, c.titled);
+        EXPECT_FALSE(window->desktop);
+        EXPECT_FALSE(window->cloaked);
+    }
+}
+
+TEST(Win32Windows, APlacementGoesBackWithoutShowingOrActivatingAnyWindow) {
+    NativeWindows windows;
+    HWND first = windows.make(L"zt first", 40, 50);
+    HWND maximized = windows.make(L"zt maximized", 20, 20);
+    ShowWindow(maximized, SW_MAXIMIZE);
+    HWND hidden = windows.make(L"zt hidden", 80, 300, nullptr, false);
+    HWND active = windows.make(L"zt active", 300, 320);
+    SetActiveWindow(active);
+    NativeWindows::pump();
+    ASSERT_EQ(GetActiveWindow(), active);
+
+    zt_platform::DisplaySystem& display = zt_platform::displaySystem();
+    zt_platform::WindowPlacement firstPlace, maximizedPlace, hiddenPlace;
+    ASSERT_TRUE(display.placement(handleOf(first), firstPlace));
+    ASSERT_TRUE(display.placement(handleOf(maximized), maximizedPlace));
+    ASSERT_TRUE(display.placement(handleOf(hidden), hiddenPlace));
+    EXPECT_EQ(firstPlace.normal.x, 40);
+    EXPECT_EQ(firstPlace.normal.y, 50);
+    EXPECT_EQ(firstPlace.normal.width, 160);
+    EXPECT_EQ(firstPlace.normal.height, 120);
+    for (HWND window : {first, hidden})
+        NativeWindows::moveTo(window, 500, 400);
+    display.place(handleOf(first), firstPlace);
+    display.place(handleOf(maximized), maximizedPlace);
+    display.place(handleOf(hidden), hiddenPlace);
+    NativeWindows::pump();
+    EXPECT_EQ(NativeWindows::placedAt(first).x, 40);
+    EXPECT_EQ(NativeWindows::placedAt(first).y, 50);
+    EXPECT_TRUE(IsZoomed(maximized));
+    EXPECT_FALSE(IsWindowVisible(hidden)) << "a hidden window is not shown again";
+    EXPECT_EQ(GetActiveWindow(), active) << "putting a window back must not give it the focus";
+    EXPECT_FALSE(display.placement(0, firstPlace));
 }
 
 TEST(Win32Windows, TheWindowKeptOnTopIsLetGoEvenWhenAnotherOneIsActiveByThen) {
-    TestWindows windows;
+    NativeWindows windows;
     HWND game = windows.make(L"zt game", 40, 40);
     HWND other = windows.make(L"zt other", 240, 40);
-    SetActiveWindow(game);
-    TestWindows::pump();
-    zt_platform::keepActiveWindowOnTop(true);
+    zt_platform::DisplaySystem& display = zt_platform::displaySystem();
+    ASSERT_TRUE(NativeWindows::bringToFront(game));
+    EXPECT_TRUE(display.hasFocus(handleOf(game)));
+    EXPECT_FALSE(display.hasFocus(handleOf(other)));
+    display.keepOnTop(handleOf(game), true);
     EXPECT_TRUE(isTopmost(game));
     EXPECT_FALSE(isTopmost(other));
-    SetActiveWindow(other);
-    TestWindows::pump();
-    zt_platform::keepActiveWindowOnTop(false);
+    ASSERT_TRUE(NativeWindows::bringToFront(other));
+    EXPECT_FALSE(display.hasFocus(handleOf(game)));
+    display.keepOnTop(handleOf(other), false);
     EXPECT_FALSE(isTopmost(game));
     EXPECT_FALSE(isTopmost(other));
 }
 
-TEST(Win32DisplayModes, TheCurrentModeIsTheScreensAndModesOutsideTheListAreRefused) {
-    zt_platform::DisplayMode current;
-    ASSERT_TRUE(zt_platform::currentDisplayMode(current));
+TEST(Win32Windows, LetGoTheGameWindowStaysBelowTheProgramThePlayerWentToAndInactive) {
+    NativeWindows windows;
+    HWND game = windows.make(L"zt game", 40, 40);
+    zt_test::OtherProgram notepad;
+    ASSERT_NE(notepad.window, nullptr) << "notepad did not show its window";
+    zt_platform::DisplaySystem& display = zt_platform::displaySystem();
+    ASSERT_TRUE(NativeWindows::bringToFront(game));
+    display.keepOnTop(handleOf(game), true);
+    ASSERT_TRUE(isTopmost(game));
+
+    // Alt+Tab to the other program, whose window goes behind the topmost game window.
+    ASSERT_TRUE(NativeWindows::bringToFront(notepad.window));
+    display.keepOnTop(handleOf(game), false);
+    NativeWindows::pump();
+    EXPECT_FALSE(isTopmost(game));
+    EXPECT_EQ(NativeWindows::shownWindowAbove(game), notepad.window)
+        << "the game window is to be just below the window the player is in";
+    EXPECT_EQ(GetForegroundWindow(), notepad.window) << "and not take the focus from it";
+}
+
+TEST(Win32Windows, PlacingTheWindowOfABusyThreadDoesNotWaitForIt) {
+    if (NativeWindows::underWine())
+        GTEST_SKIP() << "Wine places another thread's window only once that thread answers";
+    NativeWindows windows;
+    // A window of a thread that then stops answering, as a busy program does.
+    HANDLE release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HANDLE made = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    struct Busy {
+        HANDLE release, made;
+        HWND window;
+        // Where the window was once its thread answered again.
+        LONG placedX;
+    } busy{release, made, nullptr, 0};
+    HANDLE thread = CreateThread(
+        nullptr, 0,
+        [](void* data) -> DWORD {
+            Busy& b = *static_cast<Busy*>(data);
+            b.window =
+                CreateWindowExW(0, NativeWindows::className(), L"zt busy", WS_OVERLAPPEDWINDOW, 40,
+                                50, 160, 120, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+            ShowWindow(b.window, SW_SHOWNOACTIVATE);
+            NativeWindows::pump();
+            SetEvent(b.made);
+            WaitForSingleObject(b.release, INFINITE);
+            NativeWindows::pump();
+            b.placedX = NativeWindows::placedAt(b.window).x;
+            DestroyWindow(b.window);
+            return 0;
+        },
+        &busy, 0, nullptr);
+    ASSERT_NE(thread, nullptr);
+    ASSERT_EQ(WaitForSingleObject(made, 10000), WAIT_OBJECT_0);
+    zt_platform::DisplaySystem& display = zt_platform::displaySystem();
+    zt_platform::WindowPlacement placement;
+    ASSERT_TRUE(display.placement(handleOf(busy.window), placement));
+    placement.normal.x = 300;
+
+    // Placed from a thread of its own, so that a placement that waited would be seen to.
+    HANDLE placed = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    struct Place {
+        HWND window;
+        zt_platform::WindowPlacement placement;
+        HANDLE done;
+    } place{busy.window, placement, placed};
+    HANDLE placer = CreateThread(
+        nullptr, 0,
+        [](void* data) -> DWORD {
+            Place& p = *static_cast<Place*>(data);
+            zt_platform::displaySystem().place(handleOf(p.window), p.placement);
+            SetEvent(p.done);
+            return 0;
+        },
+        &place, 0, nullptr);
+    EXPECT_EQ(WaitForSingleObject(placed, 5000), WAIT_OBJECT_0)
+        << "placing waited for the busy window's thread";
+    SetEvent(release);
+    WaitForSingleObject(placer, 10000);
+    WaitForSingleObject(thread, 10000);
+    EXPECT_EQ(busy.placedX, 300) << "the placement is made once the thread answers";
+    for (HANDLE handle : {placer, thread, release, made, placed})
+        CloseHandle(handle);
+}
+
+TEST(Win32DisplayModes,
+     TheCurrentModeIsTheMonitorsInPhysicalPixelsAndModesOutsideTheListAreRefused) {
+    NativeWindows windows;
+    HWND window = windows.make(L"zt monitor", 40, 40);
+    zt_platform::DisplaySystem& display = zt_platform::displaySystem();
     int width = 0, height = 0;
     ASSERT_TRUE(zt_platform::screenSize(width, height));
-    EXPECT_EQ(current.width, width);
-    EXPECT_EQ(current.height, height);
-    EXPECT_GT(current.bitsPerPixel, 0);
-    EXPECT_NE(current.refreshRate, 1) << "1 Hz stands for the display's own rate, which is 0 here";
+    for (const zt_platform::WindowHandle on : {handleOf(window), zt_platform::WindowHandle(0)}) {
+        zt_platform::DisplayMode current;
+        ASSERT_TRUE(display.currentMode(on, current));
+        EXPECT_EQ(current.width, width);
+        EXPECT_EQ(current.height, height);
+        EXPECT_GT(current.bitsPerPixel, 0);
+        EXPECT_NE(current.refreshRate, 1) << "1 Hz stands for the display's own rate, 0 here";
+        zt_platform::ScreenArea area;
+        ASSERT_TRUE(display.monitorArea(on, area));
+        EXPECT_EQ(area.x, 0);
+        EXPECT_EQ(area.y, 0);
+        EXPECT_EQ(area.width, width);
+        EXPECT_EQ(area.height, height);
 
-    zt_platform::DisplayMode mode;
-    ASSERT_TRUE(zt_platform::displayModeAt(0, mode));
-    EXPECT_FALSE(zt_platform::displayModeAt(-1, mode));
-    EXPECT_FALSE(zt_platform::displayModeAt(1000000, mode));
+        zt_platform::DisplayMode mode;
+        ASSERT_TRUE(display.modeAt(on, 0, mode));
+        EXPECT_FALSE(display.modeAt(on, -1, mode));
+        EXPECT_FALSE(display.modeAt(on, 1000000, mode));
+    }
 
     zt_platform::DisplayMode absurd;
     absurd.width = 17;
     absurd.height = 13;
     absurd.bitsPerPixel = 32;
-    EXPECT_FALSE(zt_platform::changeDisplayMode(absurd));
+    EXPECT_FALSE(display.changeMode(handleOf(window), absurd));
     absurd.width = -800;
-    EXPECT_FALSE(zt_platform::changeDisplayMode(absurd));
+    EXPECT_FALSE(display.changeMode(handleOf(window), absurd));
     // Nothing was changed, so nothing is restored.
-    zt_platform::restoreDisplayMode();
+    display.restoreMode();
     zt_platform::DisplayMode after;
-    ASSERT_TRUE(zt_platform::currentDisplayMode(after));
-    EXPECT_EQ(after.width, current.width);
-    EXPECT_EQ(after.height, current.height);
+    ASSERT_TRUE(display.currentMode(handleOf(window), after));
+    EXPECT_EQ(after.width, width);
+    EXPECT_EQ(after.height, height);
 }
 
 TEST(Win32Keyboard, KeysTheToolkitReadsAreKnownAndOthersAreNot) {

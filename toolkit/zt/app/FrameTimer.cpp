@@ -19,11 +19,12 @@ ztut_FrameTimer::ztut_FrameTimer(unsigned framesPerSecond, bool skipFrames,
                                  zt_platform::Clock& frameClock)
     : clock(frameClock), skipMode(skipFrames) {
     setFrameRate(framesPerSecond);
-    clock.beginTimerPeriod();
+    periodRaised = clock.beginTimerPeriod();
 }
 
 ztut_FrameTimer::~ztut_FrameTimer() {
-    clock.endTimerPeriod();
+    // A timer whose raise failed would otherwise end the period another timer holds.
+    if (periodRaised) clock.endTimerPeriod();
 }
 
 void ztut_FrameTimer::setSkipMode(bool on) {

@@ -40,4 +40,6 @@ private:
     bool draw = false;
     bool skipMode = false;
     bool first = true;
+    // Whether this timer raised the timer resolution, which it then restores.
+    bool periodRaised = false;
 };

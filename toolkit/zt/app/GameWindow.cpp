@@ -54,8 +54,9 @@ private:
 unsigned char ztut_GameWindow::previousKeys[ZT_CHARACTER_KEY_COUNT] = {};
 unsigned char ztut_GameWindow::previousNamedKeys[ZT_NAMED_KEY_COUNT] = {};
 
-ztut_GameWindow::ztut_GameWindow(zt_platform::Clock& frameClock)
-    : frameTimer(ZTUT_DEFAULT_FRAME_RATE, true, frameClock), clock(frameClock),
+ztut_GameWindow::ztut_GameWindow(zt_platform::Clock& frameClock,
+                                 zt_platform::DisplaySystem& display)
+    : frameTimer(ZTUT_DEFAULT_FRAME_RATE, true, frameClock), fullScreen(display), clock(frameClock),
       lastReading(frameClock.microseconds()), lastWidth(ZTUT_INITIAL_SIZE),
       lastHeight(ZTUT_INITIAL_SIZE) {
     // Assets are named relative to the program's folder; a failure leaves the directory as is.
@@ -92,6 +93,7 @@ ztut_GameWindow::ztut_GameWindow(zt_platform::Clock& frameClock)
 }
 
 ztut_GameWindow::~ztut_GameWindow() {
+    fullScreen.toWindow();
     glWindow->hide();
     topWindow->hide();
     mouseCamera.reset();
@@ -199,6 +201,8 @@ bool ztut_GameWindow::update() {
 
 bool ztut_GameWindow::runFrame() {
     if (!topWindow->visible()) {
+        // A program may go on after closing its window; the desktop is its player's again.
+        fullScreen.toWindow();
         // Hidden or closed: wait for whatever another window needs, and draw nothing.
         Fl::wait();
         return Fl::first_window() != nullptr;

@@ -31,8 +31,11 @@ const int ZTUT_RESIZABLE_MIN_SIZE = 64;
 class ztut_GameWindow : public ztut_KeySource {
 public:
     // Builds the windows hidden and makes the program's folder the current directory. Frames
-    // are paced and timed on `clock` (which must outlive the window); tests give a scripted one.
-    explicit ztut_GameWindow(zt_platform::Clock& clock = zt_platform::systemClock());
+    // are paced and timed on `clock` and full screen asks `display` (both must outlive the
+    // window); tests give scripted ones.
+    explicit ztut_GameWindow(zt_platform::Clock& clock = zt_platform::systemClock(),
+                             zt_platform::DisplaySystem& display = zt_platform::displaySystem());
+    // Leaves full screen first, so that the display mode and the other windows are put back.
     ~ztut_GameWindow() override;
     ztut_GameWindow(const ztut_GameWindow&) = delete;
     ztut_GameWindow& operator=(const ztut_GameWindow&) = delete;
@@ -77,7 +80,7 @@ public:
     // Why the last open() failed, a sentence for the user; empty when it did not.
     const std::string& openFailure() const { return failure; }
     // One frame: paces, draws unless the frame is skipped, processes pending events; false once
-    // no FLTK window is shown.
+    // no FLTK window is shown. A top-level window found closed leaves full screen first.
     bool update();
 
     // Frames per second that update() paces to, from the next update() on, the schedule

@@ -119,13 +119,18 @@ void note(int event) {
     dropReleasedKeys(state.keysDown);
 }
 
-// Whether the event releases a key that, left unclaimed, puts a Windows window into the keyboard
-// mode of its window menu: the program would stand still inside event processing and its keys
-// would go to the menu until Alt, Escape or a click ended it. Elsewhere the claim changes nothing.
-bool opensWindowMenu(int event) {
-    if (event != FL_KEYUP) return false;
+// Whether the event is one that a Windows window, left with it unclaimed, hands to its window
+// menu. Released, Alt and F10 put the window into the keyboard mode of that menu: the program
+// would stand still inside event processing and its keys would go to the menu until Alt, Escape
+// or a click ended it. A character typed with Alt held that nothing took (Alt+Enter, Alt+X) is
+// looked up among the menu's keys, and a window without a menu answers with the system's beep.
+// Alt+Space still opens the window menu, and keys without a character (Alt+F4) keep their own
+// meaning. Elsewhere the claim changes nothing.
+bool goesToWindowMenu(int event, int handled) {
     const int key = Fl::event_key();
-    return key == FL_Alt_L || key == FL_Alt_R || key == FL_F + 10;
+    if (event == FL_KEYUP) return key == FL_Alt_L || key == FL_Alt_R || key == FL_F + 10;
+    return event == FL_KEYDOWN && !handled && Fl::event_state(FL_ALT) && Fl::event_length() > 0 &&
+           Fl::event_text()[0] != ' ';
 }
 
 // The record's dispatch function at `level` is the one it installs in front of chain[level];
@@ -146,7 +151,7 @@ int dispatchAt(int level, int event, Fl_Window* window) {
     const int handled = next ? next(event, window) : Fl::handle_(event, window);
     state.inLaterFunction = wasInLater;
     // Claimed once, by the outermost call, whatever the functions behind it answered.
-    return !wasInLater && opensWindowMenu(event) ? 1 : handled;
+    return !wasInLater && goesToWindowMenu(event, handled) ? 1 : handled;
 }
 
 template <int LEVEL> int dispatchFrom(int event, Fl_Window* window) {

@@ -14,7 +14,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <iostream>
 #include <optional>
 #include <vector>
 
@@ -49,7 +48,7 @@ SourceIds& sourceIds() {
 
 ALenum printAlutError() {
     const ALenum error = alutGetError();
-    std::cerr << alutGetErrorString(error) << std::endl;
+    zt_platform::printDiagnostic(alutGetErrorString(error));
     return error;
 }
 
@@ -76,8 +75,10 @@ void tellNoDevice(ALenum error) {
     if (told) return;
     told = true;
     const std::string name = programName();
-    std::cerr << (name.empty() ? "" : name + ": ") << "no sound device ("
-              << alutGetErrorString(error) << "); running without sound" << std::endl;
+    // Standard error where the program has one; a windowed program started from Explorer has
+    // none, and the platform hands the line to a debugger instead.
+    zt_platform::printDiagnostic((name.empty() ? "" : name + ": ") + "no sound device (" +
+                                 alutGetErrorString(error) + "); running without sound");
 }
 
 // ALUT closes only with a current context and no OpenAL or ALC error pending; once its close has

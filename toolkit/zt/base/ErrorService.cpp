@@ -1,8 +1,9 @@
 #include <zt/base/ErrorService.h>
 
+#include <zt/platform/Platform.h>
+
 #include <cstdarg>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <utility>
 
@@ -11,7 +12,8 @@ namespace {
 struct ErrorService {
     std::deque<zt_Report> queue;
     int mode = REPORT_OFF;
-    std::ofstream logFile;
+    // Opened through the platform, so that a path outside the ANSI code page reaches Windows.
+    zt_platform::FileHandle logFile;
     zt_ReportSinks sinks;
     // The file of the innermost zt_ReportFileScope alive; empty outside every scope.
     std::string currentFile;
@@ -33,7 +35,7 @@ struct ErrorService {
         if (sink) {
             sink(text);
         } else {
-            std::cerr << text << "\n" << std::flush;
+            zt_platform::printDiagnostic(text);
         }
     }
 
@@ -60,7 +62,11 @@ struct ErrorService {
             deliver(sinks.list, text);
             break;
         case REPORT_FILE:
-            if (logFile.is_open()) logFile << text << "\n" << std::flush;
+            if (logFile) {
+                std::fwrite(text.data(), 1, text.size(), logFile.get());
+                std::fputc('\n', logFile.get());
+                std::fflush(logFile.get());
+            }
             break;
         default:
             // Unknown modes queue reports and drop them unseen.
@@ -145,11 +151,10 @@ int reportMode() {
 
 bool openReportFile(const char* path) {
     ErrorService& s = service();
-    if (s.logFile.is_open()) s.logFile.close();
-    s.logFile.clear();
+    s.logFile.reset();
     if (!path) return false;
-    s.logFile.open(path, std::ios::out | std::ios::app);
-    return s.logFile.is_open();
+    s.logFile = zt_platform::openFileForAppending(path);
+    return s.logFile != nullptr;
 }
 
 bool showNextReport() {

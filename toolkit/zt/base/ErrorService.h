@@ -66,7 +66,8 @@ void reportFormatted(const char* format, ...) __attribute__((format(printf, 1, 2
 // showing mode shows none of the reports dropped before.
 void setReportMode(int mode);
 int reportMode();
-// Closes the current log file, if any, and opens path for appending; false when it cannot.
+// Closes the current log file, if any, and opens path (UTF-8) for appending; false when it
+// cannot, or only by waiting (a pipe with no reader).
 bool openReportFile(const char* path);
 // Delivers the oldest queued report by the current mode; false in mode 0 or with an empty queue.
 bool showNextReport();
@@ -78,8 +79,8 @@ void clearReports();
 
 // Where the alert and browser modes deliver a report's shown text. The window layer fills the
 // sinks a program left null with an alert box and the error-list window when its first window
-// is made; until then, or for a sink still null, those modes write the text to standard error,
-// so that no report goes unseen.
+// is made; until then, or for a sink still null, those modes write the text to standard error
+// (or, for a program without one, to the debugger's output), so that no report goes unseen.
 struct zt_ReportSinks {
     void (*alert)(const std::string& text) = nullptr;
     void (*list)(const std::string& text) = nullptr;

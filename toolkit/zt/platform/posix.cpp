@@ -11,6 +11,7 @@
 #include <cctype>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <vector>
 
 namespace zt_platform {
@@ -147,7 +148,7 @@ public:
         while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &wake, nullptr) == EINTR) {
         }
     }
-    void beginTimerPeriod() override {}
+    bool beginTimerPeriod() override { return false; }
     void endTimerPeriod() override {}
 };
 
@@ -207,6 +208,22 @@ FileHandle openRegularFile(const std::string& path) {
     return file;
 }
 
+FileHandle openFileForAppending(const std::string& path) {
+    // Opening a pipe for writing waits for a reader unless it is opened non-blocking, which
+    // fails at once when there is none.
+    const int descriptor =
+        open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (descriptor < 0) return nullptr;
+    const int flags = fcntl(descriptor, F_GETFL);
+    if (flags < 0 || fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        close(descriptor);
+        return nullptr;
+    }
+    FileHandle file(fdopen(descriptor, "a"));
+    if (!file) close(descriptor);
+    return file;
+}
+
 bool cursorPosition(int& x, int& y) {
     Display* display = queryDisplay();
     if (!display) return false;
@@ -229,7 +246,9 @@ bool screenSize(int& width, int& height) {
     return true;
 }
 
-bool currentDisplayMode(DisplayMode& mode) {
+namespace {
+
+bool defaultScreenMode(DisplayMode& mode) {
     Display* display = queryDisplay();
     if (!display) return false;
     const int screen = DefaultScreen(display);
@@ -240,28 +259,69 @@ bool currentDisplayMode(DisplayMode& mode) {
     return true;
 }
 
-bool displayModeAt(int index, DisplayMode& mode) {
-    // Changing the X display mode would move and resize every other program's windows, so the
-    // desktop's mode is the only one offered.
-    return index == 0 && currentDisplayMode(mode);
-}
-
-bool changeDisplayMode(const DisplayMode& mode) {
-    DisplayMode current;
-    return currentDisplayMode(current) && mode.width == current.width &&
-           mode.height == current.height && mode.bitsPerPixel == current.bitsPerPixel;
-}
-
-void restoreDisplayMode() {}
-
-void keepActiveWindowOnTop(bool) {}
-
-// The desktop's mode never changes here, so no other window is moved.
-void recordOtherWindows() {}
-void restoreOtherWindows() {}
-
-bool showMessageBox(const std::string&, const std::string&) {
+// Whether `inner` is `outer` or lies inside it.
+bool isWithin(Display* display, Window inner, Window outer) {
+    // The window tree of a desktop is shallow; a loop in a broken one ends here.
+    for (int depth = 0; inner && depth < 64; ++depth) {
+        if (inner == outer) return true;
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(display, inner, &root, &parent, &children, &count)) return false;
+        if (children) XFree(children);
+        if (parent == root) return false;
+        inner = parent;
+    }
     return false;
+}
+
+// The default screen of the X display is the one monitor; its mode is never changed, since that
+// would move and resize every other program's windows, so none of them needs putting back.
+class X11Display : public DisplaySystem {
+public:
+    bool currentMode(WindowHandle, DisplayMode& mode) override { return defaultScreenMode(mode); }
+    bool modeAt(WindowHandle, int index, DisplayMode& mode) override {
+        return index == 0 && defaultScreenMode(mode);
+    }
+    bool changeMode(WindowHandle, const DisplayMode& mode) override {
+        DisplayMode current;
+        return defaultScreenMode(current) && mode.width == current.width &&
+               mode.height == current.height && mode.bitsPerPixel == current.bitsPerPixel;
+    }
+    void restoreMode() override {}
+    bool monitorArea(WindowHandle, ScreenArea& area) override {
+        int width = 0, height = 0;
+        if (!screenSize(width, height)) return false;
+        area = {0, 0, width, height};
+        return true;
+    }
+    bool hasFocus(WindowHandle window) override {
+        Display* display = queryDisplay();
+        if (!display || !window) return false;
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(display, &focus, &revert);
+        return focus != None && focus != PointerRoot && isWithin(display, focus, Window(window));
+    }
+    void keepOnTop(WindowHandle, bool) override {}
+    std::vector<DesktopWindow> desktopWindows() override { return {}; }
+    bool placement(WindowHandle, WindowPlacement&) override { return false; }
+    void place(WindowHandle, const WindowPlacement&) override {}
+    bool showMessageBox(WindowHandle, const std::string&, const std::string&) override {
+        return false;
+    }
+};
+
+} // namespace
+
+DisplaySystem& displaySystem() {
+    static X11Display display;
+    return display;
+}
+
+void printDiagnostic(const std::string& line) {
+    std::fprintf(stderr, "%s\n", line.c_str());
+    std::fflush(stderr);
 }
 
 KeyReading threadKeyState(int) {
@@ -288,6 +348,20 @@ std::string japaneseFontFamily() {
     }
     FcPatternDestroy(pattern);
     return family;
+}
+
+// Only tests name font folders here; fontconfig answers for the fonts themselves.
+std::vector<std::string>& chosenFontFolders() {
+    static std::vector<std::string> folders;
+    return folders;
+}
+
+std::vector<std::string> fontFolders() {
+    return chosenFontFolders();
+}
+
+void useFontFolders(const std::vector<std::string>& folders) {
+    chosenFontFolders() = folders;
 }
 
 std::string resolveFontPath(const std::string& path) {

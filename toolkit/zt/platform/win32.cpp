@@ -6,6 +6,10 @@
 
 #include <windows.h>
 
+#include <dwmapi.h>
+#include <knownfolders.h>
+#include <shlobj.h>
+
 // The multimedia timer's header needs the types of windows.h before it.
 #include <mmsystem.h>
 
@@ -13,7 +17,9 @@
 #include <io.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <cwctype>
 #include <vector>
@@ -87,7 +93,36 @@ bool isDevicePath(const std::string& path) {
 // ---- timer and files -------------------------------------------------------------
 
 // Timer periods raised and not yet restored, so that an unbalanced end restores nothing.
-int timerPeriods = 0;
+std::atomic<int> timerPeriods{0};
+
+// Not named by this compiler's headers: Windows 10 version 1803 and later.
+const DWORD ZT_CREATE_WAITABLE_TIMER_HIGH_RESOLUTION = 0x00000002;
+
+// The calling thread's high-resolution waitable timer, made on its first sleep and closed with
+// the thread; null where the system has none.
+class SleepTimer {
+public:
+    SleepTimer()
+        : timer(CreateWaitableTimerExW(nullptr, nullptr, ZT_CREATE_WAITABLE_TIMER_HIGH_RESOLUTION,
+                                       TIMER_ALL_ACCESS)) {}
+    ~SleepTimer() {
+        if (timer) CloseHandle(timer);
+    }
+    SleepTimer(const SleepTimer&) = delete;
+    SleepTimer& operator=(const SleepTimer&) = delete;
+
+    // Sleeps for one millisecond; false when the timer could not be used.
+    bool sleepOneMillisecond() {
+        // Relative due times are negative, in units of 100 ns.
+        LARGE_INTEGER due;
+        due.QuadPart = -10000;
+        return timer && SetWaitableTimer(timer, &due, 0, nullptr, nullptr, FALSE) &&
+               WaitForSingleObject(timer, INFINITE) == WAIT_OBJECT_0;
+    }
+
+private:
+    HANDLE timer;
+};
 
 // A handle on the regular file at `path`, or INVALID_HANDLE_VALUE. Opening never waits: a pipe
 // with no free instance fails at once, and the type is checked on the open handle itself, so a
@@ -106,94 +141,6 @@ HANDLE openRegular(const std::string& path, DWORD access) {
         return INVALID_HANDLE_VALUE;
     }
     return file;
-}
-
-// The folder Windows is installed in, from %WINDIR% as the system sets it.
-std::string windowsFolder() {
-    std::vector<wchar_t> buffer(MAX_PATH);
-    for (int attempt = 0; attempt < 4; ++attempt) {
-        const DWORD length =
-            GetEnvironmentVariableW(L"WINDIR", buffer.data(), DWORD(buffer.size()));
-        if (length == 0) break;
-        if (length < buffer.size()) return toUtf8(buffer.data(), length);
-        buffer.resize(length);
-    }
-    const UINT length = GetWindowsDirectoryW(buffer.data(), UINT(buffer.size()));
-    if (length == 0 || length >= buffer.size()) return {};
-    return toUtf8(buffer.data(), length);
-}
-
-// ---- full screen -----------------------------------------------------------------
-
-// How many other windows are remembered, as the first ones found.
-const std::size_t ZT_MAX_RECORDED_WINDOWS = 128;
-
-struct RecordedWindow {
-    HWND window;
-    WINDOWPLACEMENT placement;
-};
-
-struct FullScreenState {
-    bool modeChanged = false;
-    HWND onTop = nullptr;
-    HWND excluded = nullptr;
-    std::vector<RecordedWindow> recorded;
-};
-
-FullScreenState& fullScreenState() {
-    static FullScreenState state;
-    return state;
-}
-
-bool isOtherTitledWindow(HWND window) {
-    if (window == fullScreenState().excluded || !IsWindowVisible(window) ||
-        GetWindow(window, GW_OWNER))
-        return false;
-    // GetWindowText reads another program's title without sending it a message, so a program
-    // that does not answer cannot hold this one up.
-    wchar_t title[2] = {};
-    if (GetWindowTextW(window, title, 2) <= 0) return false;
-    // The desktop's own window stays where it is.
-    wchar_t className[256] = {};
-    return !(GetClassNameW(window, className, 256) > 0 && std::wcscmp(className, L"Progman") == 0);
-}
-
-BOOL CALLBACK recordWindow(HWND window, LPARAM) {
-    std::vector<RecordedWindow>& recorded = fullScreenState().recorded;
-    if (recorded.size() >= ZT_MAX_RECORDED_WINDOWS) return FALSE;
-    if (!isOtherTitledWindow(window)) return TRUE;
-    RecordedWindow entry{window, {}};
-    entry.placement.length = sizeof(WINDOWPLACEMENT);
-    if (GetWindowPlacement(window, &entry.placement)) recorded.push_back(entry);
-    return TRUE;
-}
-
-BOOL CALLBACK restoreWindow(HWND window, LPARAM) {
-    for (const RecordedWindow& entry : fullScreenState().recorded) {
-        // Placing a window means waiting for its program, which a hung one never answers.
-        if (entry.window != window || IsHungAppWindow(window)) continue;
-        // A mode change moves windows but leaves them normal, minimised or maximised; shown as
-        // they are, none takes the focus from the window the player is in.
-        WINDOWPLACEMENT placement = entry.placement;
-        placement.showCmd = SW_SHOWNA;
-        SetWindowPlacement(window, &placement);
-    }
-    return TRUE;
-}
-
-void setTopmost(HWND window, bool on) {
-    SetWindowPos(window, on ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
-                 SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
-}
-
-DisplayMode fromDeviceMode(const DEVMODEW& device) {
-    DisplayMode mode;
-    mode.width = int(device.dmPelsWidth);
-    mode.height = int(device.dmPelsHeight);
-    mode.bitsPerPixel = int(device.dmBitsPerPel);
-    // 0 and 1 stand for the display hardware's default rate.
-    mode.refreshRate = device.dmDisplayFrequency > 1 ? int(device.dmDisplayFrequency) : 0;
-    return mode;
 }
 
 // ---- keyboard --------------------------------------------------------------------
@@ -333,6 +280,27 @@ std::string japaneseFontIn(const std::string& fonts) {
     return {};
 }
 
+// A folder the shell knows, ending in a separator; empty when it cannot tell.
+std::string knownFolder(REFKNOWNFOLDERID id) {
+    PWSTR path = nullptr;
+    const HRESULT result = SHGetKnownFolderPath(id, KF_FLAG_DEFAULT, nullptr, &path);
+    std::string folder = SUCCEEDED(result) && path ? toUtf8(std::wstring(path)) : std::string();
+    CoTaskMemFree(path);
+    if (!folder.empty() && !isSeparator(folder.back())) folder += '\\';
+    return folder;
+}
+
+// The folders that stand in for the system's own, once a test has named them.
+struct FontFolderChoice {
+    bool chosen = false;
+    std::vector<std::string> folders;
+};
+
+FontFolderChoice& fontFolderChoice() {
+    static FontFolderChoice choice;
+    return choice;
+}
+
 bool isPlainAsciiName(const std::wstring& name) {
     return !name.empty() &&
            std::all_of(name.begin(), name.end(), [](wchar_t c) { return c >= 0x20 && c < 0x7f; });
@@ -345,7 +313,7 @@ bool isPlainAsciiName(const std::wstring& name) {
 namespace {
 
 // The multimedia timer's clock; its sleeps take a whole timer period unless the resolution is
-// raised to 1 ms.
+// raised to 1 ms, or they are made on a high-resolution waitable timer.
 class SystemClock final : public Clock {
 public:
     uint32_t milliseconds() override { return timeGetTime(); }
@@ -365,16 +333,25 @@ public:
     }
     void sleepUntil(uint32_t deadline) override {
         // In 1 ms steps: with the timer resolution raised each takes about 1 ms, and a longer
-        // Sleep may overshoot by a whole timer period.
+        // sleep may overshoot by a whole timer period. Windows 11 may keep a hidden or minimised
+        // window's program at the default resolution whatever it asked for, which would stretch
+        // Sleep(1) to a whole period of 15.6 ms; the high-resolution timer keeps the step.
+        thread_local SleepTimer timer;
         while (int32_t(deadline - timeGetTime()) > 0)
-            Sleep(1);
+            if (!timer.sleepOneMillisecond()) Sleep(1);
     }
-    void beginTimerPeriod() override {
-        if (timeBeginPeriod(1) == TIMERR_NOERROR) ++timerPeriods;
+    bool beginTimerPeriod() override {
+        if (timeBeginPeriod(1) != TIMERR_NOERROR) return false;
+        ++timerPeriods;
+        return true;
     }
     void endTimerPeriod() override {
-        if (timerPeriods == 0) return;
-        --timerPeriods;
+        // Taken only while one is held, so that two ends racing for the last cannot both
+        // restore it.
+        int held = timerPeriods.load();
+        do {
+            if (held == 0) return;
+        } while (!timerPeriods.compare_exchange_weak(held, held - 1));
         timeEndPeriod(1);
     }
 };
@@ -441,6 +418,26 @@ FileHandle openRegularFile(const std::string& path) {
     return stream;
 }
 
+FileHandle openFileForAppending(const std::string& path) {
+    std::wstring wide;
+    if (path.empty() || !toWide(path, wide)) return nullptr;
+    // A pipe with no free instance fails at once instead of waiting for one.
+    HANDLE file = CreateFileW(wide.c_str(), FILE_APPEND_DATA,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return nullptr;
+    // Text mode, as the C library's own append: lines end in CR LF for the system's editors.
+    const int descriptor =
+        _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_WRONLY | _O_APPEND | _O_TEXT);
+    if (descriptor < 0) {
+        CloseHandle(file);
+        return nullptr;
+    }
+    FileHandle stream(_fdopen(descriptor, "a"));
+    if (!stream) _close(descriptor);
+    return stream;
+}
+
 // ---- display ---------------------------------------------------------------------
 
 bool cursorPosition(int& x, int& y) {
@@ -459,86 +456,265 @@ bool screenSize(int& width, int& height) {
     return true;
 }
 
-// ---- display modes and full screen -----------------------------------------------
+// ---- display modes and windows ----------------------------------------------------
 
-bool currentDisplayMode(DisplayMode& mode) {
-    HDC screen = GetDC(nullptr);
-    if (!screen) return false;
-    DisplayMode now;
-    now.width = GetDeviceCaps(screen, HORZRES);
-    now.height = GetDeviceCaps(screen, VERTRES);
-    now.bitsPerPixel = GetDeviceCaps(screen, BITSPIXEL) * GetDeviceCaps(screen, PLANES);
-    const int rate = GetDeviceCaps(screen, VREFRESH);
-    now.refreshRate = rate > 1 ? rate : 0;
-    ReleaseDC(nullptr, screen);
-    if (now.width <= 0 || now.height <= 0) return false;
-    mode = now;
-    return true;
-}
+namespace {
 
-bool displayModeAt(int index, DisplayMode& mode) {
-    if (index < 0) return false;
-    DEVMODEW device{};
-    device.dmSize = sizeof(device);
-    if (!EnumDisplaySettingsW(nullptr, DWORD(index), &device)) return false;
-    mode = fromDeviceMode(device);
-    return true;
-}
-
-bool changeDisplayMode(const DisplayMode& mode) {
-    if (mode.width <= 0 || mode.height <= 0 || mode.bitsPerPixel <= 0 || mode.refreshRate < 0)
-        return false;
-    DEVMODEW device{};
-    device.dmSize = sizeof(device);
-    device.dmBitsPerPel = DWORD(mode.bitsPerPixel);
-    device.dmPelsWidth = DWORD(mode.width);
-    device.dmPelsHeight = DWORD(mode.height);
-    device.dmFields = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT;
-    // A mode without a named rate is asked for without one, at the display's own rate.
-    if (mode.refreshRate > 0) {
-        device.dmDisplayFrequency = DWORD(mode.refreshRate);
-        device.dmFields |= DM_DISPLAYFREQUENCY;
+// The thread's DPI awareness set to per-monitor (v2) while it lives, so that other programs'
+// windows are read and placed in physical pixels whatever their awareness and this program's;
+// nothing where the system has no per-thread awareness (before Windows 10 version 1607).
+class PerMonitorPixels {
+public:
+    PerMonitorPixels() {
+        if (setContext()) previous = setContext()(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
     }
-    if (ChangeDisplaySettingsW(&device, CDS_FULLSCREEN) != DISP_CHANGE_SUCCESSFUL) return false;
-    fullScreenState().modeChanged = true;
+    ~PerMonitorPixels() {
+        if (previous) setContext()(previous);
+    }
+    PerMonitorPixels(const PerMonitorPixels&) = delete;
+    PerMonitorPixels& operator=(const PerMonitorPixels&) = delete;
+
+private:
+    using SetContext = DPI_AWARENESS_CONTEXT(WINAPI*)(DPI_AWARENESS_CONTEXT);
+    static SetContext setContext() {
+        static const SetContext function = reinterpret_cast<SetContext>(reinterpret_cast<void*>(
+            GetProcAddress(GetModuleHandleW(L"user32.dll"), "SetThreadDpiAwarenessContext")));
+        return function;
+    }
+    DPI_AWARENESS_CONTEXT previous = nullptr;
+};
+
+DisplayMode fromDeviceMode(const DEVMODEW& device) {
+    DisplayMode mode;
+    mode.width = int(device.dmPelsWidth);
+    mode.height = int(device.dmPelsHeight);
+    mode.bitsPerPixel = int(device.dmBitsPerPel);
+    // 0 and 1 stand for the display hardware's default rate.
+    mode.refreshRate = device.dmDisplayFrequency > 1 ? int(device.dmDisplayFrequency) : 0;
+    return mode;
+}
+
+HWND asHwnd(WindowHandle window) {
+    return reinterpret_cast<HWND>(window);
+}
+
+// The monitor that holds most of `window`, or the primary one for no window.
+HMONITOR monitorOf(WindowHandle window) {
+    if (window && IsWindow(asHwnd(window)))
+        return MonitorFromWindow(asHwnd(window), MONITOR_DEFAULTTONEAREST);
+    return MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
+}
+
+bool monitorInfo(WindowHandle window, MONITORINFOEXW& info) {
+    info = MONITORINFOEXW{};
+    info.cbSize = sizeof(info);
+    const HMONITOR monitor = monitorOf(window);
+    return monitor && GetMonitorInfoW(monitor, &info);
+}
+
+// The display device of the monitor holding `window` ("\\.\DISPLAY2"); empty when unknown.
+std::wstring deviceOf(WindowHandle window) {
+    MONITORINFOEXW info;
+    return monitorInfo(window, info) ? std::wstring(info.szDevice) : std::wstring();
+}
+
+bool readMode(const std::wstring& device, DWORD index, DisplayMode& mode) {
+    if (device.empty()) return false;
+    DEVMODEW settings{};
+    settings.dmSize = sizeof(settings);
+    if (!EnumDisplaySettingsExW(device.c_str(), index, &settings, 0)) return false;
+    mode = fromDeviceMode(settings);
     return true;
 }
 
-void restoreDisplayMode() {
-    // Only a change of this program's is undone: the registry's mode is not always the one the
-    // desktop was in before.
-    FullScreenState& state = fullScreenState();
-    if (!state.modeChanged) return;
-    ChangeDisplaySettingsW(nullptr, 0);
-    state.modeChanged = false;
+bool isCloaked(HWND window) {
+    DWORD cloaked = 0;
+    return SUCCEEDED(DwmGetWindowAttribute(window, DWMWA_CLOAKED, &cloaked, sizeof(cloaked))) &&
+           cloaked != 0;
 }
 
-void keepActiveWindowOnTop(bool on) {
-    FullScreenState& state = fullScreenState();
-    // The window kept on top is remembered: when it is let go the focus may be elsewhere.
-    HWND next = on ? GetActiveWindow() : nullptr;
-    if (state.onTop && state.onTop != next && IsWindow(state.onTop)) setTopmost(state.onTop, false);
-    state.onTop = next;
-    if (next) setTopmost(next, true);
+bool isDesktopWindow(HWND window) {
+    wchar_t className[256] = {};
+    return GetClassNameW(window, className, 256) > 0 && std::wcscmp(className, L"Progman") == 0;
 }
 
-void recordOtherWindows() {
-    FullScreenState& state = fullScreenState();
-    state.recorded.clear();
-    // The window going full screen is placed by the switcher itself.
-    state.excluded = GetActiveWindow();
-    EnumWindows(recordWindow, 0);
+BOOL CALLBACK collectWindow(HWND window, LPARAM list) {
+    DesktopWindow found;
+    found.handle = reinterpret_cast<WindowHandle>(window);
+    found.shown = IsWindowVisible(window) != FALSE;
+    found.owned = GetWindow(window, GW_OWNER) != nullptr;
+    // GetWindowText reads another program's title without sending it a message, so a program
+    // that does not answer cannot hold this one up.
+    wchar_t title[2] = {};
+    found.titled = GetWindowTextW(window, title, 2) > 0;
+    found.desktop = isDesktopWindow(window);
+    found.cloaked = isCloaked(window);
+    reinterpret_cast<std::vector<DesktopWindow>*>(list)->push_back(found);
+    return TRUE;
 }
 
-void restoreOtherWindows() {
-    EnumWindows(restoreWindow, 0);
+bool belongsToThisProgram(HWND window) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    return process == GetCurrentProcessId();
 }
 
-bool showMessageBox(const std::string& caption, const std::string& text) {
-    std::wstring wideCaption, wideText;
-    if (!toWide(caption, wideCaption) || !toWide(text, wideText)) return false;
-    MessageBoxW(GetActiveWindow(), wideText.c_str(), wideCaption.c_str(), MB_OK);
-    return true;
+class Win32Display : public DisplaySystem {
+public:
+    bool currentMode(WindowHandle window, DisplayMode& mode) override {
+        // The current settings are physical pixels whatever the program's DPI awareness, as the
+        // mode list is; the device context's size is scaled for a program that is not aware.
+        return readMode(deviceOf(window), ENUM_CURRENT_SETTINGS, mode) && mode.width > 0 &&
+               mode.height > 0;
+    }
+
+    bool modeAt(WindowHandle window, int index, DisplayMode& mode) override {
+        return index >= 0 && readMode(deviceOf(window), DWORD(index), mode);
+    }
+
+    bool changeMode(WindowHandle window, const DisplayMode& mode) override {
+        if (mode.width <= 0 || mode.height <= 0 || mode.bitsPerPixel <= 0 || mode.refreshRate < 0)
+            return false;
+        const std::wstring device = deviceOf(window);
+        if (device.empty()) return false;
+        DEVMODEW settings{};
+        settings.dmSize = sizeof(settings);
+        settings.dmBitsPerPel = DWORD(mode.bitsPerPixel);
+        settings.dmPelsWidth = DWORD(mode.width);
+        settings.dmPelsHeight = DWORD(mode.height);
+        settings.dmFields = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT;
+        // A mode without a named rate is asked for without one, at the display's own rate.
+        if (mode.refreshRate > 0) {
+            settings.dmDisplayFrequency = DWORD(mode.refreshRate);
+            settings.dmFields |= DM_DISPLAYFREQUENCY;
+        }
+        if (ChangeDisplaySettingsExW(device.c_str(), &settings, nullptr, CDS_FULLSCREEN, nullptr) !=
+            DISP_CHANGE_SUCCESSFUL)
+            return false;
+        changedDevice = device;
+        return true;
+    }
+
+    void restoreMode() override {
+        // Only a change of this program's is undone: the registry's mode is not always the one
+        // the desktop was in before.
+        if (changedDevice.empty()) return;
+        ChangeDisplaySettingsExW(changedDevice.c_str(), nullptr, nullptr, 0, nullptr);
+        changedDevice.clear();
+    }
+
+    bool monitorArea(WindowHandle window, ScreenArea& area) override {
+        MONITORINFOEXW info;
+        if (!monitorInfo(window, info)) return false;
+        area.x = info.rcMonitor.left;
+        area.y = info.rcMonitor.top;
+        area.width = info.rcMonitor.right - info.rcMonitor.left;
+        area.height = info.rcMonitor.bottom - info.rcMonitor.top;
+        return area.width > 0 && area.height > 0;
+    }
+
+    bool hasFocus(WindowHandle window) override {
+        return window && GetForegroundWindow() == asHwnd(window);
+    }
+
+    void keepOnTop(WindowHandle window, bool on) override {
+        // The window kept on top is remembered: when it is let go the focus may be elsewhere.
+        const HWND next = on ? asHwnd(window) : nullptr;
+        if (onTop && onTop != next && IsWindow(onTop)) letGo(onTop);
+        onTop = next;
+        if (next)
+            SetWindowPos(next, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+    }
+
+    std::vector<DesktopWindow> desktopWindows() override {
+        std::vector<DesktopWindow> windows;
+        EnumWindows(collectWindow, reinterpret_cast<LPARAM>(&windows));
+        return windows;
+    }
+
+    bool placement(WindowHandle window, WindowPlacement& placement) override {
+        PerMonitorPixels pixels;
+        WINDOWPLACEMENT read{};
+        read.length = sizeof(read);
+        if (!GetWindowPlacement(asHwnd(window), &read)) return false;
+        placement.showState = int(read.showCmd);
+        placement.flags = int(read.flags);
+        placement.minimizedX = read.ptMinPosition.x;
+        placement.minimizedY = read.ptMinPosition.y;
+        placement.maximizedX = read.ptMaxPosition.x;
+        placement.maximizedY = read.ptMaxPosition.y;
+        placement.normal = {read.rcNormalPosition.left, read.rcNormalPosition.top,
+                            read.rcNormalPosition.right - read.rcNormalPosition.left,
+                            read.rcNormalPosition.bottom - read.rcNormalPosition.top};
+        return true;
+    }
+
+    void place(WindowHandle window, const WindowPlacement& placement) override {
+        PerMonitorPixels pixels;
+        WINDOWPLACEMENT written{};
+        written.length = sizeof(written);
+        // Posted to the window's thread instead of sent: a busy program would hold up this one.
+        written.flags = UINT(placement.flags) | WPF_ASYNCWINDOWPLACEMENT;
+        // A mode change moves windows but leaves them normal, minimised or maximised; shown as
+        // they are, none takes the focus from the window the player is in, and a hidden one is
+        // not shown.
+        written.showCmd = IsWindowVisible(asHwnd(window)) ? SW_SHOWNA : SW_HIDE;
+        written.ptMinPosition = {placement.minimizedX, placement.minimizedY};
+        written.ptMaxPosition = {placement.maximizedX, placement.maximizedY};
+        written.rcNormalPosition = {placement.normal.x, placement.normal.y,
+                                    placement.normal.x + placement.normal.width,
+                                    placement.normal.y + placement.normal.height};
+        SetWindowPlacement(asHwnd(window), &written);
+    }
+
+    bool showMessageBox(WindowHandle owner, const std::string& caption,
+                        const std::string& text) override {
+        std::wstring wideCaption, wideText;
+        if (!toWide(caption, wideCaption) || !toWide(text, wideText)) return false;
+        const HWND parent = owner && IsWindow(asHwnd(owner)) ? asHwnd(owner) : nullptr;
+        return MessageBoxW(parent, wideText.c_str(), wideCaption.c_str(), MB_OK) != 0;
+    }
+
+private:
+    // Out of the topmost band without activating it: just below the foreground window when that
+    // is another program's, which the player has just gone to (a window placed after one that is
+    // not topmost loses its own topmost state), else on top of the windows that are not topmost.
+    static void letGo(HWND window) {
+        const HWND foreground = GetForegroundWindow();
+        const bool belowForeground = foreground && foreground != window &&
+                                     !belongsToThisProgram(foreground) &&
+                                     !(GetWindowLongW(foreground, GWL_EXSTYLE) & WS_EX_TOPMOST);
+        SetWindowPos(window, belowForeground ? foreground : HWND_NOTOPMOST, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
+
+    std::wstring changedDevice;
+    HWND onTop = nullptr;
+};
+
+} // namespace
+
+DisplaySystem& displaySystem() {
+    static Win32Display display;
+    return display;
+}
+
+// ---- messages for the developer --------------------------------------------------
+
+void printDiagnostic(const std::string& line) {
+    // A windowed program started without standard handles has a standard error stream whose
+    // descriptor names no handle; what is written there goes nowhere.
+    const int descriptor = _fileno(stderr);
+    if (descriptor >= 0 && _get_osfhandle(descriptor) >= 0) {
+        std::fprintf(stderr, "%s\n", line.c_str());
+        std::fflush(stderr);
+        return;
+    }
+    std::wstring wide;
+    if (toWide(line + "\n", wide))
+        OutputDebugStringW(wide.c_str());
+    else
+        OutputDebugStringA((line + "\n").c_str());
 }
 
 // ---- keyboard --------------------------------------------------------------------
@@ -559,13 +735,34 @@ std::string resolveFontPath(const std::string& path) {
         // A folder, a pipe or a device would block the font reader or feed it without end.
         return namesSomething(path) ? std::string() : path;
     }
-    // A path into a Windows Fonts folder means this system's own, which is not always on C:.
-    const std::string windows = windowsFolder();
-    if (windows.empty()) return {};
-    const std::string fonts = windows + (isSeparator(windows.back()) ? "" : "\\") + "Fonts\\";
-    if (fileExists(fonts + name)) return fonts + name;
-    if (namesSomething(fonts + name) || !isJapaneseWindowsFont(name)) return {};
-    return japaneseFontIn(fonts);
+    // A path into a Windows Fonts folder means this system's own fonts, which are not always on
+    // C:, and the ones the user installed for themselves.
+    const std::vector<std::string> folders = fontFolders();
+    for (const std::string& fonts : folders) {
+        if (fileExists(fonts + name)) return fonts + name;
+        if (namesSomething(fonts + name)) return {};
+    }
+    if (!isJapaneseWindowsFont(name)) return {};
+    for (const std::string& fonts : folders) {
+        const std::string standIn = japaneseFontIn(fonts);
+        if (!standIn.empty()) return standIn;
+    }
+    return {};
+}
+
+std::vector<std::string> fontFolders() {
+    const FontFolderChoice& choice = fontFolderChoice();
+    if (choice.chosen) return choice.folders;
+    std::vector<std::string> folders;
+    const std::string system = knownFolder(FOLDERID_Fonts);
+    if (!system.empty()) folders.push_back(system);
+    const std::string local = knownFolder(FOLDERID_LocalAppData);
+    if (!local.empty()) folders.push_back(local + "Microsoft\\Windows\\Fonts\\");
+    return folders;
+}
+
+void useFontFolders(const std::vector<std::string>& folders) {
+    fontFolderChoice() = {!folders.empty(), folders};
 }
 
 std::string japaneseFontFamily() {
