@@ -48,7 +48,8 @@ public:
     ~zt_TextImage() override;
 
     // Opens face 0 of the font file (through the process-wide face cache; missing Windows font
-    // paths resolve to an installed Japanese font). On failure the image has no font: false.
+    // paths resolve to an installed Japanese font). On failure the image has no font: false,
+    // reported with code 1 and the path as the report's file.
     bool openFont(const std::string& path);
     bool hasFont() const;
 
@@ -114,7 +115,8 @@ public:
     // the size limits (code 3). An empty text gives a 0 x 0 image.
     bool loadUniStr(const zt_UniStr* text = nullptr);
     bool loadUniStr(const zt_UniStr& text) { return loadUniStr(&text); }
-    // Reads the file in zt_TextCode `code` and lays it out; reports and fails when unreadable.
+    // Reads the file in zt_TextCode `code` and lays it out; reports (naming the file) and fails
+    // when unreadable.
     bool loadStrFile(const std::string& path, int code);
     // The text of the last layout.
     const zt_UniStr& getText() const { return text; }
