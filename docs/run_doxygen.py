@@ -9,11 +9,14 @@ and fields that their class's comment already explains.
 """
 import pathlib
 import re
+import shutil
 import subprocess
 import sys
 
 doxygen, doxyfile, output = sys.argv[1], pathlib.Path(sys.argv[2]), pathlib.Path(sys.argv[3])
 output.mkdir(parents=True, exist_ok=True)
+# Pages of a header or guide that is gone would stay and be installed with the rest.
+shutil.rmtree(output / "html", ignore_errors=True)
 run = subprocess.run([doxygen, str(doxyfile)], cwd=output, capture_output=True, text=True)
 lines = [line for line in run.stderr.splitlines() if line.strip()]
 member = re.compile(r"warning: Member .* is not documented\.$")

@@ -3,6 +3,7 @@
 // which costs the machine less; the clock's seconds keep the spinning block's speed.
 #include <zt/app/GameWindow.h>
 #include <zt/app/SpriteModel.h>
+#include <zt/base/ErrorService.h>
 #include <zt/material/Material.h>
 #include <zt/text/StrConverter.h>
 #include <zt/util/CubicModel.h>
@@ -10,6 +11,10 @@
 #include <cstdio>
 
 int main() {
+    // The toolkit's reports (a file that cannot be read, a value out of range) are dropped
+    // unless a mode is picked: standard error shows each at once, with the file it concerns.
+    setReportMode(REPORT_STDERR);
+
     ztut_GameWindow window;
     window.setTitle("Pause and quit");
     // Escape and the close box now only ask; the game ends itself with close().

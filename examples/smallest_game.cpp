@@ -3,6 +3,7 @@
 // ends it.
 #include <zt/app/GameWindow.h>
 #include <zt/app/SpriteModel.h>
+#include <zt/base/ErrorService.h>
 #include <zt/material/Material.h>
 #include <zt/text/StrConverter.h>
 #include <zt/util/CubicModel.h>
@@ -19,6 +20,10 @@ bool isDown(zt_KeyStatus status) {
 } // namespace
 
 int main() {
+    // The toolkit's reports (a file that cannot be read, a value out of range) are dropped
+    // unless a mode is picked: standard error shows each at once, with the file it concerns.
+    setReportMode(REPORT_STDERR);
+
     // The window brings a scene, a default camera at (0, 0, 100) looking at the origin and a
     // parallel light; it also makes the program's folder the current one.
     ztut_GameWindow window;

@@ -9,6 +9,7 @@
 #include <zt/app/GameWindow.h>
 #include <zt/audio/AudioOggBuffer.h>
 #include <zt/audio/AudioStream.h>
+#include <zt/base/ErrorService.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -16,6 +17,10 @@
 #include <string>
 
 int main(int argc, char** argv) {
+    // The toolkit's reports (a file that cannot be read, a value out of range) are dropped
+    // unless a mode is picked: standard error shows each at once, with the file it concerns.
+    setReportMode(REPORT_STDERR);
+
     // Relative to the program's folder, which the window makes current; backslashes work too.
     const std::string samplePath = argc > 1 ? argv[1] : "..\\drum\\BDTIGHT2.wav";
     const std::string musicPath = argc > 2 ? argv[2] : "..\\BGM\\stage_01.ogg";

@@ -2,6 +2,7 @@
 // with distance. Up and Down widen and narrow the spot's cone, Left and Right soften and sharpen
 // its edge; Z and X move the point light away and back. Escape or the close box ends it.
 #include <zt/app/GameWindow.h>
+#include <zt/base/ErrorService.h>
 #include <zt/material/Material.h>
 #include <zt/scene/Light.h>
 #include <zt/util/CubicModel.h>
@@ -27,6 +28,10 @@ zt_Material whiteLight() {
 } // namespace
 
 int main() {
+    // The toolkit's reports (a file that cannot be read, a value out of range) are dropped
+    // unless a mode is picked: standard error shows each at once, with the file it concerns.
+    setReportMode(REPORT_STDERR);
+
     ztut_GameWindow window;
     window.setSize(640, 480);
     window.setBackgroundColor(0.05, 0.05, 0.1);

@@ -5,6 +5,7 @@
 // By default the demo game's picture from the build folder and the system's Japanese font.
 #include <zt/app/GameWindow.h>
 #include <zt/app/SpriteModel.h>
+#include <zt/base/ErrorService.h>
 #include <zt/material/Material.h>
 #include <zt/text/StrConverter.h>
 #include <zt/util/CubicModel.h>
@@ -13,6 +14,10 @@
 #include <string>
 
 int main(int argc, char** argv) {
+    // The toolkit's reports (a file that cannot be read, a value out of range) are dropped
+    // unless a mode is picked: standard error shows each at once, with the file it concerns.
+    setReportMode(REPORT_STDERR);
+
     // Paths are relative to the program's folder, which the window makes current; a Windows
     // font path finds the installed font that serves Japanese text best.
     const std::string picturePath = argc > 1 ? argv[1] : "../grp/hit.png";

@@ -1,11 +1,16 @@
 // A mesh of its own with texture coordinates, shown with a picture: a turning board whose front
 // shows a checkerboard drawn in code. Escape or the close box ends it.
 #include <zt/app/GameWindow.h>
+#include <zt/base/ErrorService.h>
 #include <zt/image/Texture.h>
 #include <zt/material/Material.h>
 #include <zt/shape/IndexFaceSet.h>
 
 int main() {
+    // The toolkit's reports (a file that cannot be read, a value out of range) are dropped
+    // unless a mode is picked: standard error shows each at once, with the file it concerns.
+    setReportMode(REPORT_STDERR);
+
     ztut_GameWindow window;
     window.setSize(640, 480);
     window.setBackgroundColor(0.2, 0.25, 0.3);

@@ -1,8 +1,10 @@
-// Draws the demo game's icon, the amber sphere standing on a green block under the sky, into a
-// Windows icon file holding it at the sizes Explorer and the taskbar ask for. Made from code
-// here, deterministically, as the game's other pictures are.
+// Draws the demo game's icon, the amber sphere standing on a green block under the sky: into a
+// Windows icon file holding it at the sizes Explorer and the taskbar ask for, or as the PNG files
+// of a desktop icon theme (hicolor/SIZExSIZE/apps/ztgame.png) for the installed game. Made from
+// code here, deterministically, as the game's other pictures are.
 //
 // usage: make_icon FILE.ico
+//        make_icon --theme FOLDER
 
 #include "FixtureWriter.h"
 
@@ -10,6 +12,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 namespace {
@@ -19,6 +23,8 @@ using zt_fixture::Rgba;
 
 // Small sizes for lists and the title bar, 48 for Explorer's icons, 256 for its large ones.
 const int ICON_SIZES[] = {16, 24, 32, 48, 256};
+// The sizes desktops look for in an icon theme.
+const int THEME_SIZES[] = {48, 64, 128, 256};
 // Samples a pixel side, for smooth edges at every size.
 const int SUPERSAMPLING = 4;
 
@@ -71,11 +77,29 @@ Bytes iconPng(int size) {
     }));
 }
 
+// The theme's PNG files under `folder`; false when one cannot be written.
+bool writeTheme(const std::filesystem::path& folder) {
+    for (const int size : THEME_SIZES) {
+        const std::string side = std::to_string(size);
+        const std::filesystem::path path =
+            folder / "hicolor" / (side + "x" + side) / "apps" / "ztgame.png";
+        std::error_code error;
+        std::filesystem::create_directories(path.parent_path(), error);
+        const Bytes picture = iconPng(size);
+        if (picture.empty() || !zt_fixture::writeFile(path.string(), picture)) {
+            std::fprintf(stderr, "make_icon: could not write %s\n", path.string().c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--theme") return writeTheme(argv[2]) ? 0 : 1;
     if (argc != 2) {
-        std::fprintf(stderr, "usage: make_icon FILE.ico\n");
+        std::fprintf(stderr, "usage: make_icon FILE.ico | make_icon --theme FOLDER\n");
         return 2;
     }
     // An icon directory, one entry a size, then the pictures as PNG (Windows Vista and later).

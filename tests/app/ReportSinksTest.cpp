@@ -1,8 +1,10 @@
 #include <zt/app/ReportSinks.h>
 
+#include <zt/app/Window.h>
 #include <zt/base/ErrorService.h>
 
 #include "support/DisplayPolicy.h"
+#include "support/FreshProcess.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Browser.H>
@@ -130,4 +132,32 @@ TEST_F(ReportSinksTest, BrowserModeAddsOneRowPerLine) {
     const std::vector<std::string> added(all.begin() + 3, all.end());
     EXPECT_EQ(added, (std::vector<std::string>{"ends here" + tail, "a" + tail, tail, "b" + tail,
                                                "@b queued" + tail}));
+}
+
+namespace {
+
+std::string programAlert;
+
+void programAlertSink(const std::string& text) {
+    programAlert = text;
+}
+
+} // namespace
+
+// A program that installs a sink of its own before its first window keeps it; the window fills
+// only the sink left null.
+TEST(ReportSinksBeforeAWindow, TheWindowKeepsTheProgramsSinksAndFillsTheRest) {
+    ZT_RUN_IN_FRESH_PROCESS();
+    zt_ReportSinks mine;
+    mine.alert = programAlertSink;
+    setReportSinks(mine);
+    {
+        zt_Window window(0, 0, 64, 64, "first");
+        EXPECT_EQ(reportSinks().alert, programAlertSink);
+        EXPECT_NE(reportSinks().list, nullptr);
+    }
+    setReportMode(REPORT_ALERT);
+    reportError("zt_Image", "readPNG", 5, "File Open Error.");
+    setReportMode(REPORT_OFF);
+    EXPECT_EQ(programAlert, "zt_Image::readPNG -- ErrorCode 5\nFile Open Error.");
 }

@@ -273,6 +273,7 @@ TEST_F(OggFiles, DamagedPageIsPassedOverAndReportedByBufferAndStreamAlike) {
     EXPECT_EQ(pendingReports()[0].methodName, "open");
     EXPECT_EQ(pendingReports()[0].code, 8);
     EXPECT_EQ(pendingReports()[0].message, "Damaged Data Error");
+    EXPECT_EQ(pendingReports()[0].file, path);
     const Bytes kept = pcmOf(buffer);
     EXPECT_GT(kept.size(), 4u * 44100 * 3);
     EXPECT_TRUE(kept == reference)
@@ -289,6 +290,8 @@ TEST_F(OggFiles, DamagedPageIsPassedOverAndReportedByBufferAndStreamAlike) {
     EXPECT_EQ(pendingReports()[0].methodName, "seek");
     EXPECT_EQ(pendingReports()[0].code, 8);
     EXPECT_EQ(pendingReports()[0].message, "Damaged Data Error");
+    // Found while playing, long after the open, the damage still names its file.
+    EXPECT_EQ(pendingReports()[0].file, path);
     const auto start = std::chrono::steady_clock::now();
     while (secondsSince(start) < 0.6) {
         EXPECT_TRUE(stream.play());

@@ -243,3 +243,78 @@ TEST_F(ErrorServiceTest, AlertAndBrowserModesDeliverToTheirSinksOrToStandardErro
     EXPECT_EQ(lastListed, ZERO_SCALE_TEXT);
     setReportSinks({});
 }
+
+TEST_F(ErrorServiceTest, ReportsFiledInAFileScopeNameItsFileBesideTheirText) {
+    setReportMode(REPORT_STDERR_QUEUED);
+    reportMessage("before");
+    {
+        const zt_ReportFileScope outer("grp/hit.png");
+        reportError("zt_Image", "readPNG", 5, "File Open Error.");
+        {
+            const zt_ReportFileScope inner("drum/BDTIGHT2.wav");
+            reportMessage("inner");
+        }
+        reportMessage("outer again");
+    }
+    reportMessage("after");
+    ASSERT_EQ(pendingReports().size(), 5u);
+    const char* const files[] = {"", "grp/hit.png", "drum/BDTIGHT2.wav", "grp/hit.png", ""};
+    for (size_t i = 0; i < 5; ++i)
+        EXPECT_EQ(pendingReports()[i].file, files[i]) << i;
+    // The report's own text stays as it was; the file comes after it on a line of its own.
+    const zt_Report& withFile = pendingReports()[1];
+    EXPECT_EQ(withFile.text(), "zt_Image::readPNG -- ErrorCode 5\nFile Open Error.");
+    EXPECT_EQ(withFile.shownText(), withFile.text() + "\nFile: grp/hit.png");
+    EXPECT_EQ(pendingReports()[0].shownText(), "before");
+}
+
+TEST_F(ErrorServiceTest, EveryDestinationShowsTheFile) {
+    const std::string shown = "zt_AudioWavBuffer::open -- ErrorCode 1\nFile Open Error\n"
+                              "File: SE/iPhone.wav";
+    const auto file = [] {
+        const zt_ReportFileScope scope("SE/iPhone.wav");
+        reportError("zt_AudioWavBuffer", "open", 1, "File Open Error");
+    };
+    setReportMode(REPORT_STDERR);
+    CaptureStderr();
+    file();
+    EXPECT_EQ(GetCapturedStderr(), shown + "\n");
+    setReportMode(REPORT_STDOUT);
+    CaptureStdout();
+    file();
+    EXPECT_EQ(GetCapturedStdout(), shown + "\n");
+
+    const std::filesystem::path log = std::filesystem::temp_directory_path() /
+                                      ("zt_report_file_" + std::to_string(zt_test::processId()));
+    std::filesystem::remove(log);
+    ASSERT_TRUE(openReportFile(log.string().c_str()));
+    setReportMode(REPORT_FILE);
+    file();
+    openReportFile(nullptr);
+    EXPECT_EQ(readFile(log), shown + "\n");
+    std::filesystem::remove(log);
+
+    zt_ReportSinks sinks;
+    sinks.alert = [](const std::string& text) { lastAlert = text; };
+    sinks.list = [](const std::string& text) { lastListed = text; };
+    setReportSinks(sinks);
+    setReportMode(REPORT_ALERT);
+    file();
+    setReportMode(REPORT_BROWSER);
+    file();
+    setReportSinks({});
+    EXPECT_EQ(lastAlert, shown);
+    EXPECT_EQ(lastListed, shown);
+}
+
+TEST_F(ErrorServiceTest, TheInstalledSinksCanBeRead) {
+    setReportSinks({});
+    EXPECT_EQ(reportSinks().alert, nullptr);
+    EXPECT_EQ(reportSinks().list, nullptr);
+    zt_ReportSinks sinks;
+    sinks.list = [](const std::string& text) { lastListed = text; };
+    setReportSinks(sinks);
+    EXPECT_EQ(reportSinks().alert, nullptr);
+    EXPECT_EQ(reportSinks().list, sinks.list);
+    setReportSinks({});
+}

@@ -555,5 +555,9 @@ TEST_F(PictureReader, FormatIsToldByTheFirstBytesNotTheName) {
         EXPECT_FALSE(kept.readPicture(path(name)));
         expectMarker(kept);
     }
-    EXPECT_TRUE(pendingReports().empty());
+    // Only the file that is not there is reported, as one that cannot be opened.
+    ASSERT_EQ(pendingReports().size(), 1u);
+    EXPECT_EQ(pendingReports().front().code, 5);
+    EXPECT_EQ(pendingReports().front().file, path("missing.png"));
+    clearReports();
 }

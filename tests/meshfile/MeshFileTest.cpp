@@ -240,8 +240,16 @@ TEST_F(MeshFileTest, MissingPartsLeaveTheModelUntextured) {
     write("quad.mtl", zt_fixture::texturedQuadMtl("nowhere.png"));
     zt_MeshFile file;
     ASSERT_TRUE(file.read(write("quad.obj", zt_fixture::texturedQuadObj("quad.mtl"))));
-    expectOnlyReport("zt_MeshFile", "read", MESHFILE_PART_ERROR,
-                     "Texture Error: " + path("nowhere.png") + ".");
+    // The picture reader reports the picture it cannot open, then the mesh file its part; each
+    // names its own file.
+    ASSERT_EQ(pendingReports().size(), 2u);
+    EXPECT_EQ(pendingReports()[0].className, "zt_Image");
+    EXPECT_EQ(pendingReports()[0].file, path("nowhere.png"));
+    EXPECT_EQ(pendingReports()[1].className, "zt_MeshFile");
+    EXPECT_EQ(pendingReports()[1].code, MESHFILE_PART_ERROR);
+    EXPECT_EQ(pendingReports()[1].message, "Texture Error: " + path("nowhere.png") + ".");
+    EXPECT_EQ(pendingReports()[1].file, path("quad.obj"));
+    clearReports();
     ASSERT_EQ(drawnModels(file).size(), 1u);
     EXPECT_NE(dynamic_cast<const zt_IndexFaceSet*>(drawnModels(file)[0]->getShape()), nullptr);
     ASSERT_TRUE(file.read(write("bare.obj", zt_fixture::texturedQuadObj("none.mtl"))));

@@ -67,8 +67,8 @@ void appendToList(const std::string& text) {
 } // namespace
 
 void installWindowReportSinks() {
-    zt_ReportSinks sinks;
-    sinks.alert = showAlert;
-    sinks.list = appendToList;
+    zt_ReportSinks sinks = reportSinks();
+    if (!sinks.alert) sinks.alert = showAlert;
+    if (!sinks.list) sinks.list = appendToList;
     setReportSinks(sinks);
 }

@@ -13,7 +13,8 @@ zt_Window::zt_Window(int x, int y, int width, int height, const char* label)
     : Fl_Gl_Window(x, y, width, height, label), zt_BaseObject(TYPE_WINDOW), rectX(x), rectY(y),
       rectWidth(width), rectHeight(height) {
     zt_app_internal::InputState::install();
-    // Once per process, so that sinks a program installs after its first window stay.
+    // Once per process, so that sinks a program installs after its first window stay; those it
+    // installed before are kept too.
     static const bool sinksInstalled = (installWindowReportSinks(), true);
     (void)sinksInstalled;
     engine.init(width, height);

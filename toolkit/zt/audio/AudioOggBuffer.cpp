@@ -30,9 +30,10 @@ Reporting reportingOf(SoundFormat own) {
     return {"zt_AudioOggBuffer", "open", false};
 }
 
+// A WAV header that does not qualify goes unreported; a file that cannot be opened is
+// reported, as every reader of the toolkit reports it.
 bool isQuietHeaderProblem(const AudioProblem& problem) {
     return problem.is(zt_audio_internal::WAV_HEADER) ||
-           problem.is(zt_audio_internal::WAV_UNOPENED) ||
            problem.is(zt_audio_internal::CHANNEL_COUNT);
 }
 
@@ -62,6 +63,7 @@ bool zt_AudioWavBuffer::open(const std::string& filename) {
 }
 
 bool zt_AudioOggBuffer::openFile(const std::string& filename, SoundFormat own) {
+    const zt_ReportFileScope reportFile(filename);
     if (!isDeviceReady()) initDevice();
     // A source of the previous contents must not outlive them, nor the contents a failed open.
     end();

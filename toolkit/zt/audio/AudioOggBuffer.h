@@ -49,7 +49,8 @@ public:
     // speed (see AUDIO_MAX_FREQUENCY), 5 "Format Change Error" when a chained link is not Vorbis
     // of the first link's channels and rate, 6 "No Audio Error" when nothing decodes, 7 "Too
     // Many Links Error". A damaged page is passed over: what decodes on both sides of it is
-    // kept, and open returns true and reports code 8 "Damaged Data Error" once.
+    // kept, and open returns true and reports code 8 "Damaged Data Error" once. Each report
+    // names the file.
     bool open(const std::string& filename) override;
     // Polled as zt_AudioBase says, from the blocks decoded at open. ready() always answers
     // true and queues from the first block. seek(), and a looping sound's restart, go to the
@@ -145,10 +146,11 @@ public:
     // Reads a PCM WAV file (a regular file; 8 or 16 bits, mono or stereo); a file that starts as
     // an Ogg file is decoded as the Ogg buffer decodes it. False when it cannot be opened or its
     // header does not qualify, which goes unreported but for a rate that would not play at its
-    // speed (method "open", code 4 "Sample Rate Error", see AUDIO_MAX_FREQUENCY). Data that ends
-    // inside a frame is cut to whole frames; data without a whole frame opens a sound that plays
-    // out at once, silently. Reports (class "zt_AudioWavBuffer", method "ReadBuffer") code 1
-    // "Read Error" for a short data chunk and 2 "Too Long Error" for data beyond getMaxPcmBytes()
-    // (refused before it is read).
+    // speed (method "open", code 4 "Sample Rate Error", see AUDIO_MAX_FREQUENCY) and a file that
+    // cannot be opened (method "open", code 1 "File Open Error"). Data that ends inside a frame
+    // is cut to whole frames; data without a whole frame opens a sound that plays out at once,
+    // silently. Reports (class "zt_AudioWavBuffer", method "ReadBuffer") code 1 "Read Error" for
+    // a short data chunk and 2 "Too Long Error" for data beyond getMaxPcmBytes() (refused before
+    // it is read). Each report names the file.
     bool open(const std::string& filename) override;
 };

@@ -47,10 +47,12 @@ public:
     bool workLeft() const override;
     void afterRefills(bool passQueued, const double* loopStart) override;
 
-    // Reports, once after each open, the first damage decoding passed over.
+    // Reports, once after each open, the first damage decoding passed over, naming the file.
     void tellDamage(const char* method);
 
     int readyCount = 0;
+    // The file open, as open() was given it, for the reports filed while it plays.
+    std::string path;
 
 private:
     struct Block {
@@ -136,6 +138,7 @@ bool StreamFeed::decodeInto(Block& into) {
 void StreamFeed::tellDamage(const char* method) {
     if (!damage || damageTold) return;
     damageTold = true;
+    const zt_ReportFileScope reportFile(path);
     reportError("zt_AudioStream", method, damage.code, damage.message);
 }
 
@@ -202,6 +205,7 @@ zt_AudioStream::~zt_AudioStream() {
 }
 
 bool zt_AudioStream::open(const std::string& filename) {
+    const zt_ReportFileScope reportFile(filename);
     if (!isDeviceReady()) initDevice();
     // The source still holds buffers of the previous file; they go with it.
     end();
@@ -218,6 +222,7 @@ bool zt_AudioStream::open(const std::string& filename) {
         return reportError("zt_AudioStream", "open", problem.code, problem.message);
     }
     opened = true;
+    parts->feed.path = filename;
     parts->feed.tellDamage("open");
     return true;
 }

@@ -40,7 +40,8 @@ public:
     // channels (refused, not mixed down), 4 "Sample Rate Error" for a rate that would not play at
     // its speed (see AUDIO_MAX_FREQUENCY), 5 "Format Change Error" when a chained link is not
     // Vorbis of the first link's channels and rate, 6 "No Audio Error" when nothing decodes, 7
-    // "Too Many Links Error".
+    // "Too Many Links Error". Each report names the file, those of damage found later while
+    // playing too.
     bool open(const std::string& filename) override;
     // Polled as zt_AudioBase says, decoding as the polls go: each poll also tops the queue up
     // and decodes ahead, and ready(), play() and seek() do nothing (false) with no file open.

@@ -37,8 +37,9 @@ enum zt_ObjectType : int32_t {
     TYPE_SOLID = 46,
 };
 
-// Non-polymorphic on purpose: derived classes decide whether they need a vtable.
 class zt_BaseObject {
+    // Non-polymorphic on purpose: derived classes decide whether they need a vtable.
+
 public:
     explicit zt_BaseObject(int32_t type = TYPE_BASE) : objectType(type) {}
 

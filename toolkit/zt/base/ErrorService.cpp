@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <iostream>
+#include <utility>
 
 namespace {
 
@@ -14,9 +15,12 @@ struct ErrorService {
     // Opened through the platform, so that a path outside the ANSI code page reaches Windows.
     zt_platform::FileHandle logFile;
     zt_ReportSinks sinks;
+    // The file of the innermost zt_ReportFileScope alive; empty outside every scope.
+    std::string currentFile;
 
     void file(zt_Report report) {
         if (mode == REPORT_OFF) return;
+        report.file = currentFile;
         queue.push_back(std::move(report));
         if (showsAtOnce(mode)) showNext();
     }
@@ -39,7 +43,7 @@ struct ErrorService {
         if (mode == REPORT_OFF || queue.empty()) return false;
         const zt_Report report = std::move(queue.front());
         queue.pop_front();
-        const std::string text = report.text();
+        const std::string text = report.shownText();
         switch (mode) {
         case REPORT_ALERT:
         case REPORT_ALERT_QUEUED:
@@ -87,9 +91,29 @@ std::string zt_Report::text() const {
     return className + "::" + methodName + codePart + message;
 }
 
+std::string zt_Report::shownText() const {
+    if (file.empty()) return text();
+    return text() + "\nFile: " + file;
+}
+
+zt_ReportFileScope::zt_ReportFileScope(const std::string& path)
+    : outerFile(std::exchange(service().currentFile, path)) {}
+
+zt_ReportFileScope::zt_ReportFileScope(const char* path)
+    : zt_ReportFileScope(std::string(path ? path : "")) {}
+
+zt_ReportFileScope::~zt_ReportFileScope() {
+    service().currentFile = std::move(outerFile);
+}
+
 bool reportError(const char* className, const char* methodName, int code, const char* message) {
-    service().file(zt_Report{className ? className : "", methodName ? methodName : "", code,
-                             message ? message : "", true});
+    zt_Report report;
+    report.className = className ? className : "";
+    report.methodName = methodName ? methodName : "";
+    report.code = code;
+    report.message = message ? message : "";
+    report.hasOrigin = true;
+    service().file(std::move(report));
     return false;
 }
 
@@ -98,7 +122,9 @@ bool reportError(const char* className, const char* methodName, int code) {
 }
 
 void reportMessage(const char* message) {
-    service().file(zt_Report{"", "", -1, message ? message : "", false});
+    zt_Report report;
+    report.message = message ? message : "";
+    service().file(std::move(report));
 }
 
 void reportFormatted(const char* format, ...) {
@@ -145,4 +171,8 @@ void clearReports() {
 
 void setReportSinks(const zt_ReportSinks& sinks) {
     service().sinks = sinks;
+}
+
+zt_ReportSinks reportSinks() {
+    return service().sinks;
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The process-wide error service: toolkit operations file a report here instead of throwing,
 // and the report mode decides whether it is dropped, shown at once or queued, and where to.
+// It starts in mode 0 (REPORT_OFF), which drops every report: a program sees none until it
+// picks a mode, for example setReportMode(REPORT_STDERR) at the start of main().
 
 #include <deque>
 #include <string>
@@ -27,9 +29,29 @@ struct zt_Report {
     int code = -1;
     std::string message;
     bool hasOrigin = false;
+    // The file the report concerns, as its reader was given it; empty when there is none.
+    std::string file;
 
-    // The text that is delivered: "Class::method -- ErrorCode N\nmessage", or the message alone.
+    // The report's own text: "Class::method -- ErrorCode N\nmessage", or the message alone.
     std::string text() const;
+    // What every destination shows: text(), then a line "File: path" when the report has a file.
+    std::string shownText() const;
+};
+
+// While one lives, every report filed names `path` as its file: a reader opens one at its entry
+// point, so that whatever its inner steps report says which file it was reading. Scopes nest;
+// the innermost names the file, and the outer one's file is back when it ends.
+class zt_ReportFileScope {
+public:
+    explicit zt_ReportFileScope(const std::string& path);
+    // A null path names no file.
+    explicit zt_ReportFileScope(const char* path);
+    ~zt_ReportFileScope();
+    zt_ReportFileScope(const zt_ReportFileScope&) = delete;
+    zt_ReportFileScope& operator=(const zt_ReportFileScope&) = delete;
+
+private:
+    std::string outerFile;
 };
 
 // Files a report and returns false, so that a guard reads `return reportError(...);`.
@@ -40,6 +62,8 @@ void reportMessage(const char* message);
 // printf-style, cut to at most 1023 characters.
 void reportFormatted(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// The mode, a zt_ReportMode: REPORT_OFF (0) until the program picks another. Switching to a
+// showing mode shows none of the reports dropped before.
 void setReportMode(int mode);
 int reportMode();
 // Closes the current log file, if any, and opens path (UTF-8) for appending; false when it
@@ -53,12 +77,15 @@ const std::deque<zt_Report>& pendingReports();
 // Drops every queued report without showing it.
 void clearReports();
 
-// Where the alert and browser modes deliver a report's text. The window layer installs an alert
-// box and the error-list window when its first window is made; until then, or for a sink left
-// null, those modes write the text to standard error (or, for a program without one, to the
-// debugger's output), so that no report goes unseen.
+// Where the alert and browser modes deliver a report's shown text. The window layer fills the
+// sinks a program left null with an alert box and the error-list window when its first window
+// is made; until then, or for a sink still null, those modes write the text to standard error
+// (or, for a program without one, to the debugger's output), so that no report goes unseen.
 struct zt_ReportSinks {
     void (*alert)(const std::string& text) = nullptr;
     void (*list)(const std::string& text) = nullptr;
 };
+// Replaces both sinks; a null one writes to standard error.
 void setReportSinks(const zt_ReportSinks& sinks);
+// The sinks installed now, by the program or by the window layer.
+zt_ReportSinks reportSinks();

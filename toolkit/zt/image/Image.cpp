@@ -349,11 +349,16 @@ int zt_Image::getReader() const {
 
 namespace {
 
-// Only a regular file: a named pipe would block the reader, a device never end.
-zt_platform::FileHandle openForReading(const std::string& filename, PictureFile& file) {
+// Only a regular file: a named pipe would block the reader, a device never end. A file that
+// cannot be opened so is reported by the reader named.
+zt_platform::FileHandle openForReading(const std::string& filename, const char* reader,
+                                       PictureFile& file) {
     zt_platform::FileHandle handle =
         zt_platform::openRegularFile(zt_platform::nativePath(filename));
-    if (handle) file = PictureFile{handle.get(), fileLength(handle.get())};
+    if (handle)
+        file = PictureFile{handle.get(), fileLength(handle.get())};
+    else
+        report(reader, OPEN_FAILED);
     return handle;
 }
 
@@ -366,7 +371,7 @@ ReadBudget budgetOf(const zt_Image& image, const char* reader) {
 bool decodeFile(const std::string& filename, const ReadBudget& budget, Decoder decode,
                 zt_Image& decoded) {
     PictureFile file;
-    const zt_platform::FileHandle handle = openForReading(filename, file);
+    const zt_platform::FileHandle handle = openForReading(filename, budget.reader, file);
     if (!handle) return false;
     if (!decode) decode = decoderFor(file.file);
     return decode && decode(file, budget, decoded);
@@ -375,6 +380,7 @@ bool decodeFile(const std::string& filename, const ReadBudget& budget, Decoder d
 } // namespace
 
 bool zt_Image::readPNG(const std::string& filename) {
+    const zt_ReportFileScope reportFile(filename);
     if (getReader() == IMAGE_READER_FULL) {
         zt_Image decoded;
         if (!decodeFile(filename, budgetOf(*this, "readPNG"), readFullPng, decoded)) return false;
@@ -383,11 +389,12 @@ bool zt_Image::readPNG(const std::string& filename) {
     }
     // The classic reader sizes this image itself once the header is read.
     PictureFile file;
-    const zt_platform::FileHandle handle = openForReading(filename, file);
+    const zt_platform::FileHandle handle = openForReading(filename, "readPNG", file);
     return handle && readBasicPng(file, budgetOf(*this, "readPNG"), *this);
 }
 
 bool zt_Image::readBMP(const std::string& filename) {
+    const zt_ReportFileScope reportFile(filename);
     const Decoder decode = getReader() == IMAGE_READER_FULL ? readFullBmp : readBasicBmp;
     zt_Image decoded;
     if (!decodeFile(filename, budgetOf(*this, "readBMP"), decode, decoded)) return false;
@@ -396,6 +403,7 @@ bool zt_Image::readBMP(const std::string& filename) {
 }
 
 bool zt_Image::readJPG(const std::string& filename) {
+    const zt_ReportFileScope reportFile(filename);
     zt_Image decoded;
     if (!decodeFile(filename, budgetOf(*this, "readJPG"), readJpeg, decoded)) return false;
     adopt(decoded);
@@ -403,6 +411,7 @@ bool zt_Image::readJPG(const std::string& filename) {
 }
 
 bool zt_Image::readPicture(const std::string& filename) {
+    const zt_ReportFileScope reportFile(filename);
     zt_Image decoded;
     if (!decodeFile(filename, budgetOf(*this, "readPicture"), nullptr, decoded)) return false;
     adopt(decoded);

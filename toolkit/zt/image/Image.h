@@ -141,11 +141,12 @@ public:
     zt_ImageArea getUpdateArea() const { return updateArea; }
 
     // ---- files (paths may use backslashes; true on success) --------------------------
-    // Only regular files are read: a named pipe or a device fails at once. A picture whose
+    // Only regular files are read: a file that cannot be opened so (missing, a folder, a named
+    // pipe, a device) fails at once with code 5, "File Open Error.". A picture whose
     // storage would exceed this image's pixel budget (code 1, "Image Too Large Error.") or the
     // texture side limit (code 2, "Texture Too Large Error.") is refused before anything is
-    // allocated, reported with class "zt_Image" and the reader's name, and leaves the image
-    // unchanged.
+    // allocated. Each is reported with class "zt_Image" and the reader's name, naming the file
+    // (zt_Report::file), and leaves the image unchanged.
 
     // The pixel budget of images that have not set their own (ZT_IMAGE_DEFAULT_MAX_PIXELS to
     // begin with), process-wide: the one setting that reaches the images that textures and

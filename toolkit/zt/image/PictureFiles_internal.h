@@ -24,6 +24,7 @@ constexpr PictureProblem TOO_LARGE{1, "Image Too Large Error."};
 constexpr PictureProblem TEXTURE_TOO_LARGE{2, "Texture Too Large Error."};
 constexpr PictureProblem TOO_MANY_SCANS{3, "Too Many Scans Error."};
 constexpr PictureProblem UNSUPPORTED{4, "Unsupported Format Error."};
+constexpr PictureProblem OPEN_FAILED{5, "File Open Error."};
 
 // Files a report of the problem for the reader; false, for the reader to return.
 bool report(const char* reader, PictureProblem problem);

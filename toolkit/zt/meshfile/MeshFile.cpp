@@ -3,6 +3,7 @@
 #include "GltfReader_internal.h"
 #include "MeshContent_internal.h"
 #include "ObjReader_internal.h"
+#include <zt/base/ErrorService.h>
 #include <zt/scene/DisplayLink.h>
 
 #include <algorithm>
@@ -65,6 +66,7 @@ long long zt_MeshFile::getDefaultMaxTexturePixels() {
 }
 
 bool zt_MeshFile::read(const std::string& path) {
+    const zt_ReportFileScope reportFile(path);
     Budget budget;
     budget.maxBytes = maxBytes;
     budget.maxTexturePixels = maxTexturePixels;

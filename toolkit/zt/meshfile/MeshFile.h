@@ -85,7 +85,7 @@ public:
     // Reads an OBJ (.obj) or glTF (.gltf, .glb) file, told apart by its first bytes and then its
     // name; paths are UTF-8 and may use backslashes, and the files it names are found beside it.
     // On success the previous models go (take them out of any scene first); on failure, reported
-    // with the codes above, everything stays as it was.
+    // with the codes above and the file named, everything stays as it was.
     bool read(const std::string& path);
 
     // The model every other hangs under, at the origin without turn or scale; null while empty.

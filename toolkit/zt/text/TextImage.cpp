@@ -615,6 +615,7 @@ zt_TextImage::zt_TextImage() {
 zt_TextImage::~zt_TextImage() = default;
 
 bool zt_TextImage::openFont(const std::string& path) {
+    const zt_ReportFileScope reportFile(path);
     const std::string resolved = zt_platform::resolveFontPath(zt_platform::nativePath(path));
     FT_Face opened = FontSystem::instance().openFace(resolved);
     if (!opened) {
@@ -842,6 +843,7 @@ void zt_TextImage::paintChars(const Layout& layout) {
 }
 
 bool zt_TextImage::loadStrFile(const std::string& path, int code) {
+    const zt_ReportFileScope reportFile(path);
     zt_UniStr read;
     if (!read.readFile(path, code)) return reportError(CLASS_NAME, "loadStrFile", 1);
     return loadUniStr(&read);

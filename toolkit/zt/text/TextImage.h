@@ -46,7 +46,8 @@ public:
 
     // Opens face 0 of the font file, its path in UTF-8 on every system (through the
     // process-wide face cache; missing Windows font paths resolve to an installed Japanese
-    // font). On failure the image has no font: false.
+    // font). On failure the image has no font: false, reported with code 1 and the path as the
+    // report's file.
     bool openFont(const std::string& path);
     bool hasFont() const;
 
@@ -122,7 +123,7 @@ public:
     bool loadUniStr(const zt_UniStr* text = nullptr);
     bool loadUniStr(const zt_UniStr& text) { return loadUniStr(&text); }
     // Reads the file in zt_TextCode `code` (within zt_UniStr's default byte budget) and lays
-    // it out; reports and fails when unreadable.
+    // it out; reports (naming the file) and fails when unreadable.
     bool loadStrFile(const std::string& path, int code);
     // The text of the last layout.
     const zt_UniStr& getText() const { return text; }

@@ -156,6 +156,7 @@ bool zt_UniStr::readLine(zt_UniStr& out) {
 }
 
 bool zt_UniStr::readFile(const char* path, int32_t code) {
+    const zt_ReportFileScope reportFile(path);
     zt_platform::FileHandle file = path != nullptr ? zt_platform::openRegularFile(path) : nullptr;
     if (!file) return reportError("zt_UniStr", "readFile", 1);
     const size_t budget = getMaxFileBytes();

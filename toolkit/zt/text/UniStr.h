@@ -52,7 +52,8 @@ public:
     // (files in the other codes keep every code). Reports and returns false when the file
     // cannot be opened or read (code 1: a missing file, a folder, a pipe, a device) or holds
     // more than getMaxFileBytes() bytes (code 2, "File Too Large Error."): refused before
-    // reading, the codes stay; failing while reading, they are empty.
+    // reading, the codes stay; failing while reading, they are empty. The reports name the
+    // file.
     bool readFile(const char* path, int32_t code);
     bool readFile(const std::string& path, int32_t code) { return readFile(path.c_str(), code); }
     // Bytes readFile takes at most, each becoming up to one 4-byte code; the process-wide
