@@ -1,5 +1,5 @@
 // Shift_JIS to UTF-16 throughput of the toolkit's converter beside glibc's iconv, on the same
-// few megabytes of mixed Japanese text.
+// few megabytes of mixed Japanese text; and the same for that text in UTF-8.
 
 #include <zt/text/UniStr.h>
 
@@ -63,25 +63,44 @@ const std::string& sampleText() {
     return text;
 }
 
-void BM_ShiftJisToolkit(benchmark::State& state) {
-    const std::string& text = sampleText();
+// The sample text in UTF-8, as glibc writes it.
+const std::string& sampleUtf8() {
+    static const std::string text = [] {
+        std::string in = sampleText();
+        std::string out(in.size() * 2, '\0');
+        iconv_t cd = iconv_open("UTF-8", "CP932");
+        if (cd == reinterpret_cast<iconv_t>(-1)) return std::string();
+        char* inPtr = in.data();
+        size_t inLeft = in.size();
+        char* outPtr = out.data();
+        size_t outLeft = out.size();
+        const bool ok = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<size_t>(-1);
+        iconv_close(cd);
+        return ok ? std::string(out.data(), outPtr) : std::string();
+    }();
+    return text;
+}
+
+void convertWithToolkit(benchmark::State& state, const std::string& text, int32_t code) {
+    if (text.empty()) {
+        state.SkipWithError("no sample text");
+        return;
+    }
     zt_UniStr out;
     for (auto _ : state) {
         out.clear();
-        out.convertFrom(text, TEXT_CODE_SJIS);
+        out.convertFrom(text, code);
         benchmark::DoNotOptimize(out.getCodes().data());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                             static_cast<int64_t>(text.size()));
     state.counters["units"] = static_cast<double>(out.getCodeCount());
 }
-BENCHMARK(BM_ShiftJisToolkit)->Unit(benchmark::kMillisecond);
 
-void BM_ShiftJisIconv(benchmark::State& state) {
-    const std::string& text = sampleText();
-    iconv_t cd = iconv_open("UTF-16LE", "CP932");
-    if (cd == reinterpret_cast<iconv_t>(-1)) {
-        state.SkipWithError("iconv has no CP932");
+void convertWithIconv(benchmark::State& state, const std::string& text, const char* charset) {
+    iconv_t cd = iconv_open("UTF-16LE", charset);
+    if (text.empty() || cd == reinterpret_cast<iconv_t>(-1)) {
+        state.SkipWithError("no sample text, or iconv lacks the character set");
         return;
     }
     std::string in = text;
@@ -105,6 +124,25 @@ void BM_ShiftJisIconv(benchmark::State& state) {
                             static_cast<int64_t>(text.size()));
     state.counters["units"] = static_cast<double>(units);
 }
+
+void BM_ShiftJisToolkit(benchmark::State& state) {
+    convertWithToolkit(state, sampleText(), TEXT_CODE_SJIS);
+}
+BENCHMARK(BM_ShiftJisToolkit)->Unit(benchmark::kMillisecond);
+
+void BM_ShiftJisIconv(benchmark::State& state) {
+    convertWithIconv(state, sampleText(), "CP932");
+}
 BENCHMARK(BM_ShiftJisIconv)->Unit(benchmark::kMillisecond);
+
+void BM_Utf8Toolkit(benchmark::State& state) {
+    convertWithToolkit(state, sampleUtf8(), TEXT_CODE_UTF8);
+}
+BENCHMARK(BM_Utf8Toolkit)->Unit(benchmark::kMillisecond);
+
+void BM_Utf8Iconv(benchmark::State& state) {
+    convertWithIconv(state, sampleUtf8(), "UTF-8");
+}
+BENCHMARK(BM_Utf8Iconv)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -9,11 +9,19 @@
 // machine's changing load falls on all of them; each figure is the median slice, taken on the
 // process's processor time. The ratios compare the toolkit with the plain program of the same
 // kind: cache on with the map, cache off with rendering every glyph.
+//
+// Then the text image's budget: one 300-letter line at 36 pt, hostile texts that the budget
+// refuses or bounds (a million letters on one line, a million line feeds, big glyphs piled on
+// one another, a million codes the font lacks), and the largest legitimate layout the default
+// budget takes (800 000 kanji at 6 pt filling an image of about 8000 x 8000 pixels), each
+// with the growth of the process's peak resident memory.
 
 #include <zt/platform/Platform.h>
 #include <zt/text/TextImage.h>
 
 #include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -281,6 +289,95 @@ void BM_GameLines(benchmark::State& state) {
     state.counters["on_vs_ft_cache"] = on / cached;
     state.counters["pixels"] = double(text.getWidth()) * text.getHeight();
 }
+
+// ---- the budget -----------------------------------------------------------------------------
+
+// The process's peak resident memory so far, in MB.
+double peakResidentMB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
+// Lays the text made by `make` out once an iteration at `points` and `spacing`, and tells
+// whether it was laid out, the image's size and the growth of the peak resident memory.
+void layOut(benchmark::State& state, int points, int spacing,
+            const std::function<void(zt_UniStr&)>& make) {
+    zt_UniStr text;
+    make(text);
+    zt_TextImage image;
+    if (!image.openFont(GAME_FONT)) {
+        state.SkipWithError("no Japanese font installed");
+        return;
+    }
+    image.setResolution(DPI);
+    image.setPointSize(points);
+    image.setCharSpacing(spacing);
+    const double before = peakResidentMB();
+    bool laidOut = false;
+    for (auto _ : state) {
+        laidOut = image.loadUniStr(&text);
+        benchmark::DoNotOptimize(image.getBufPointer());
+    }
+    state.counters["laid_out"] = laidOut;
+    state.counters["width"] = image.getWidth();
+    state.counters["height"] = image.getHeight();
+    state.counters["codes"] = text.getCodeCount();
+    state.counters["peak_growth_MB"] = peakResidentMB() - before;
+}
+
+// Letters of the game's text, `count` of them, with a line feed after every `perLine`.
+std::function<void(zt_UniStr&)> letters(int first, int variety, int count, int perLine) {
+    return [=](zt_UniStr& text) {
+        for (int i = 0; i < count; ++i) {
+            text.appendCode(first + int((i * 7919LL) % variety));
+            if (perLine > 0 && i % perLine == perLine - 1) text.appendCode(10);
+        }
+    };
+}
+
+void BM_Line300At36(benchmark::State& state) {
+    layOut(state, 36, 0, letters(0x3041, 80, 300, 0));
+}
+BENCHMARK(BM_Line300At36)->Unit(benchmark::kMillisecond);
+
+void BM_HostileMillionLettersOnOneLine(benchmark::State& state) {
+    layOut(state, 36, 0, letters('a', 1, 1000000, 0));
+}
+BENCHMARK(BM_HostileMillionLettersOnOneLine)->Unit(benchmark::kMillisecond);
+
+void BM_HostileMillionLineFeeds(benchmark::State& state) {
+    layOut(state, 36, 0, [](zt_UniStr& text) {
+        for (int i = 0; i < (1 << 20) + 1; ++i)
+            text.appendCode(10);
+    });
+}
+BENCHMARK(BM_HostileMillionLineFeeds)->Unit(benchmark::kMillisecond);
+
+// Glyphs of 933 pixels an em, each drawn over the one before by a spacing of minus its width.
+void BM_HostilePiledGlyphs(benchmark::State& state) {
+    zt_TextImage probe;
+    zt_UniStr one;
+    one.appendCode(0x3042);
+    probe.openFont(GAME_FONT);
+    probe.setResolution(DPI);
+    probe.setPointSize(700);
+    probe.loadUniStr(&one);
+    layOut(state, 700, -probe.getCharBox(0).width, letters(0x3042, 1, 20000, 0));
+}
+BENCHMARK(BM_HostilePiledGlyphs)->Unit(benchmark::kMillisecond);
+
+// A million codes the font lacks, all drawn with its glyph 0, in lines of 2000.
+void BM_HostileMillionUnmappedCodes(benchmark::State& state) {
+    layOut(state, 2, 0, letters(0x100000, 1000000, 1000000, 2000));
+}
+BENCHMARK(BM_HostileMillionUnmappedCodes)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// 800 lines of 1000 kanji (3000 of them) at 6 pt, 8 pixels an em: about 8000 x 8000 pixels.
+void BM_LargestLayout800kKanji(benchmark::State& state) {
+    layOut(state, 6, 0, letters(0x4E00, 3000, 800000, 1000));
+}
+BENCHMARK(BM_LargestLayout800kKanji)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -44,11 +44,11 @@ int main() {
             // Slower, but not so slow that a short tap of Space falls within one frame unseen.
             window.setFrameRate(30);
             question.writeText("Paused. Escape again ends the game, Space plays on.", true,
-                               TEXT_CODE_SJIS);
+                               TEXT_CODE_UTF8);
         } else if (paused && window.keyStatus(' ') == KEY_PRESSED) {
             paused = false;
             window.setFrameRate(ZTUT_DEFAULT_FRAME_RATE);
-            question.writeText("", true, TEXT_CODE_SJIS);
+            question.writeText("", true, TEXT_CODE_UTF8);
         }
         // A quarter turn a second, in radians, whatever the frame rate.
         if (!paused) block.loAngle(3.14159 / 2 * window.frameDuration(), 0, 0);

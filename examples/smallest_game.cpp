@@ -71,7 +71,7 @@ int main() {
             shownRate = window.measuredFrameRate();
             char line[32];
             std::snprintf(line, sizeof line, "%d frames a second", shownRate);
-            rateLine.writeText(line, true, TEXT_CODE_SJIS);
+            rateLine.writeText(line, true, TEXT_CODE_UTF8);
             rateLine.placeTopLeft(-window.viewWidth() / 2.0, window.viewHeight() / 2.0);
         }
     }

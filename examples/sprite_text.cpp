@@ -1,5 +1,5 @@
-// A picture and a line of TrueType text drawn over a 3D scene as sprites, at pixel scale from
-// the window's centre; the text is rewritten once a second with the seconds gone by.
+// A picture and a line of TrueType text in UTF-8 drawn over a 3D scene as sprites, at pixel
+// scale from the window's centre; the text is rewritten once a second with the seconds gone by.
 //
 // usage: example_sprite_text [PICTURE.png [FONT]]
 // By default the demo game's picture from the build folder and the system's Japanese font.
@@ -44,9 +44,8 @@ int main(int argc, char** argv) {
     ztut_SpriteModel text;
     if (!text.loadFont(fontPath)) std::fprintf(stderr, "no font %s\n", fontPath.c_str());
     text.getTextImage().setPointSize(24);
-    // Text arrives as bytes in a Japanese character code; ASCII without backslash or tilde reads
-    // the same in Shift_JIS.
-    text.writeText("Hello from ZT", TEXT_CODE_SJIS);
+    // This file is UTF-8, and so are its string literals: the text is written as it reads.
+    text.writeText("Hello from ZT ~ こんにちは", TEXT_CODE_UTF8);
     window.addOverlayModel(&text);
     text.placeTopLeft(-300, -150);
 
@@ -57,8 +56,9 @@ int main(int argc, char** argv) {
         // Rewriting lays the text out again, so it is done only when the text changes.
         if (++frames % 60 == 0) {
             char line[64];
-            std::snprintf(line, sizeof line, "Hello from ZT: %d s", frames / 60);
-            text.writeText(line, true, TEXT_CODE_SJIS);
+            std::snprintf(line, sizeof line, "Hello from ZT ~ %d 秒", frames / 60);
+            // A text too large for the GL's textures is refused, and the old one stays.
+            if (!text.writeText(line, true, TEXT_CODE_UTF8)) std::fprintf(stderr, "text refused\n");
             text.placeTopLeft(-300, -150);
         }
     }

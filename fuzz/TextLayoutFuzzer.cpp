@@ -47,8 +47,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!laid) return 0;
     const int w = image.getWidth();
     const int h = image.getHeight();
-    require(w >= 0 && h >= 0 && w <= ZT_TEXT_IMAGE_MAX_SIDE && h <= ZT_TEXT_IMAGE_MAX_SIDE,
-            "text image within its largest side");
+    require(w >= 0 && h >= 0 && image.getBufWidth() <= zt_Image::getMaxTextureSide() &&
+                image.getBufHeight() <= zt_Image::getMaxTextureSide() &&
+                (long long)image.getBufWidth() * image.getBufHeight() <= image.getMaxPixels(),
+            "text image within the texture limit and its budget");
     // Negative spacings may legitimately pull lines outside the image or shrink it to nothing.
     if (image.getLineSpacing() < 0 || image.getCharSpacing() < 0 || w == 0) return 0;
     for (int n = 0; n < image.getLineCount(); ++n) {

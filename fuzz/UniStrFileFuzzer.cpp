@@ -1,8 +1,8 @@
 // Reads each input as a text file with zt_UniStr::readFile, in the code its first byte picks
 // (the byte modulo 6) and within the byte budget it also picks (the byte divided by 6: 0 the
 // default, n a budget of 64 n - 1 bytes), and compares the result with the whole text converted
-// at once (UTF-16LE: without byte-order marks and without the carriage return of each CR LF),
-// or, past the budget, checks the refusal.
+// at once (UTF-16LE and UTF-8: without byte-order marks and without the carriage return of each
+// CR LF), or, past the budget, checks the refusal.
 
 #include "FuzzSupport.h"
 
@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     zt_UniStr expected;
     expected.convertFrom(data + 1, size - 1, code);
     std::vector<int32_t> want;
-    if (code == TEXT_CODE_UTF16LE) {
+    if (code == TEXT_CODE_UTF16LE || code == TEXT_CODE_UTF8) {
         for (int32_t unit : expected.getCodes()) {
             if (unit == 0xFEFF) continue;
             if (unit == 10 && !want.empty() && want.back() == 13) want.pop_back();

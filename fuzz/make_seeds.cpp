@@ -326,10 +326,17 @@ int main(int argc, char** argv) {
     save("fuzz_euc", "text", prefixed(2, euc));
     save("fuzz_jis", "text", prefixed(5, jis));
     save("fuzz_utf16", "text", prefixed(1, u16));
+    // Well-formed characters of one to four bytes, then the ill-formed shapes: overlong, a
+    // surrogate, above U+10FFFF, a stray continuation byte and a cut character.
+    const Bytes u8 = bytes({0xEF, 0xBB, 0xBF, 'a',  0xC3, 0xA9, 0xE3, 0x82, 0xB9, 0xF0,
+                            0xA0, 0xAE, 0x9F, '\r', '\n', 0xC0, 0xAF, 0xED, 0xA0, 0x80,
+                            0xF4, 0x90, 0x80, 0x80, 0x80, 0xE3, 0x81, 'z',  0xF0, 0x9F});
+    save("fuzz_utf8", "text", prefixed(2, u8));
     save("fuzz_readfile", "utf16", prefixed(0, u16));
     save("fuzz_readfile", "jis", prefixed(2, jis));
     save("fuzz_readfile", "sjis", prefixed(3, sjis));
     save("fuzz_readfile", "euc", prefixed(4, euc));
+    save("fuzz_readfile", "utf8", prefixed(5, u8));
     Bytes longLine(1100, 'x');
     longLine[509] = 0x83;
     longLine[510] = 0x58;

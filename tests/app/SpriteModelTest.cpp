@@ -2,12 +2,14 @@
 
 #include "FixtureWriter.h"
 #include "support/DisplayPolicy.h"
+#include "support/FrameWait.h"
 #include "support/GameProcess.h"
 #include "support/PngFixtures.h"
 #include <zt/app/GameWindow.h>
 #include <zt/app/Window.h>
 #include <zt/base/ErrorService.h>
 #include <zt/platform/Platform.h>
+#include <zt/render/TextureDraw.h>
 #include <zt/scene/Projection.h>
 #include <zt/scene/Scene.h>
 
@@ -500,6 +502,15 @@ std::string formatted(const char* format, ...) {
     return buffer;
 }
 
+// 300 letters of kana and kanji in UTF-8: at 36 pt and 96 dpi a line over 8192 pixels wide.
+std::string longUtf8Line() {
+    const char* const letters[] = {"ス", "コ", "ア", "円", "周", "率", "あ", "い"};
+    std::string line;
+    for (size_t i = 0; i < 300; ++i)
+        line += letters[i % 8];
+    return line;
+}
+
 class SpriteText : public testing::Test {
 protected:
     void SetUp() override {
@@ -507,6 +518,7 @@ protected:
         clearReports();
     }
     void TearDown() override {
+        zt_Image::setDefaultMaxPixels(ZT_IMAGE_DEFAULT_MAX_PIXELS);
         clearReports();
         setReportMode(REPORT_OFF);
     }
@@ -606,6 +618,44 @@ TEST_F(SpriteText, WritesWithoutALoadedFontAreIgnored) {
     EXPECT_EQ(sprite.getTextImage().getCharCount(), 1);
 }
 
+TEST_F(SpriteText, Utf8TextIsWrittenAsItsCharacters) {
+    ASSERT_TRUE(sprite.loadFont(GAME_FONT));
+    EXPECT_TRUE(sprite.writeText("スコア: 256 \\~\n", TEXT_CODE_UTF8));
+    EXPECT_TRUE(sprite.writeText("𠮟る", TEXT_CODE_UTF8));
+    EXPECT_EQ(codesOf(sprite.getText()), u"スコア: 256 \\~\n𠮟る");
+    EXPECT_EQ(sprite.getTextImage().getLineCharCount(0), 11);
+    EXPECT_EQ(sprite.getTextImage().getLineCharCount(1), 2);
+    EXPECT_TRUE(pendingReports().empty());
+}
+
+TEST_F(SpriteText, AWriteTheTextImageCannotTakeFailsAndKeepsTheTextShown) {
+    EXPECT_FALSE(sprite.writeText("a", TEXT_CODE_UTF8)) << "no font";
+    EXPECT_TRUE(pendingReports().empty());
+    ASSERT_TRUE(sprite.loadFont(GAME_FONT));
+    ASSERT_TRUE(sprite.writeText("a", TEXT_CODE_UTF8));
+    const float width = sprite.getTexture().getRectWidth();
+    // Sprites lay out within the text images' process-wide budget: one storage of 64 x 64.
+    zt_Image::setDefaultMaxPixels(64 * 64);
+    EXPECT_FALSE(sprite.writeText(" and a line far wider than 64 pixels", TEXT_CODE_UTF8));
+    ASSERT_EQ(pendingReports().size(), 1u);
+    EXPECT_EQ(pendingReports()[0].className, "zt_TextImage");
+    EXPECT_EQ(pendingReports()[0].code, 3);
+    clearReports();
+    EXPECT_EQ(codesOf(sprite.getText()), u"a") << "the text shown";
+    EXPECT_EQ(sprite.getTextImage().getCharCount(), 1);
+    EXPECT_FLOAT_EQ(sprite.getTexture().getRectWidth(), width);
+    EXPECT_TRUE(sprite.writeText("b", TEXT_CODE_UTF8)) << "the next write is not refused";
+    EXPECT_EQ(codesOf(sprite.getText()), u"ab");
+    EXPECT_FALSE(sprite.writeText(longUtf8Line(), true, TEXT_CODE_UTF8));
+    clearReports();
+    EXPECT_EQ(codesOf(sprite.getText()), u"ab") << "clearing is part of the refused write";
+
+    zt_Image::setDefaultMaxPixels(ZT_IMAGE_DEFAULT_MAX_PIXELS);
+    sprite.getTextImage().setPointSize(36);
+    EXPECT_TRUE(sprite.writeText(longUtf8Line(), true, TEXT_CODE_UTF8));
+    EXPECT_GT(sprite.getTexture().getRectWidth(), 8192.0f);
+}
+
 TEST_F(SpriteText, WhicheverWasBoundLastIsShown) {
     const fs::path folder = fs::path(ZT_BINARY_DIR) / "test_fixtures" / "sprite" / "last_bound";
     fs::create_directories(folder);
@@ -655,6 +705,28 @@ TEST_F(SpriteOverlay, GameWindowFitsToTheCurrentCameraAndSizeThenOverlays) {
     EXPECT_NEAR(p.y, 50.0, 1e-6);
     game.addOverlayModel(nullptr);
     EXPECT_EQ(game.getScene().getOverlayList().size(), 1u);
+}
+
+TEST_F(SpriteOverlay, ALineWiderThan8192PixelsIsDrawnAsOneTexture) {
+    ztut_GameWindow game;
+    game.setSize(800, 600);
+    ASSERT_TRUE(game.open()) << game.openFailure();
+    ztut_SpriteModel text;
+    ASSERT_TRUE(text.loadFont(GAME_FONT));
+    text.getTextImage().setPointSize(36);
+    const zt_TextImage& image = text.getTextImage();
+    // The window told the image layer its GL's largest texture, which the line needs.
+    const bool fits = zt_Image::getMaxTextureSide() >= 16384;
+    ASSERT_EQ(text.writeText(longUtf8Line(), TEXT_CODE_UTF8), fits);
+    if (!fits) GTEST_SKIP() << "this GL holds textures of " << zt_Image::getMaxTextureSide();
+    EXPECT_GT(image.getWidth(), 8192);
+    game.addOverlayModel(&text);
+    bool open = true;
+    EXPECT_TRUE(zt_test::waitForFrame([&] { return !open || image.getTexName() != 0; },
+                                      [&] { open = game.update(); }));
+    ASSERT_TRUE(open);
+    EXPECT_FALSE(zt_TextureDraw::isRefused(image));
+    EXPECT_FALSE(image.getUpdate()) << "uploaded whole";
 }
 
 TEST_F(SpriteOverlay, ASpriteAddedBeforeSetSizeKeepsItsScale) {

@@ -171,6 +171,91 @@ TEST(StrConverter, ShiftJisMixedTextMatchesIconv) {
 
 #endif
 
+// ---- UTF-8 ----------------------------------------------------------------------------------
+
+TEST(StrConverter, Utf8WellAndIllFormedSequences) {
+    const int32_t R = 0xFFFD;
+    struct Case {
+        const char* what;
+        std::string bytes;
+        Units units;
+    };
+    const Case cases[] = {
+        {"ASCII keeps backslash and tilde", "A\\~z\n", {0x41, 0x5C, 0x7E, 0x7A, 0x0A}},
+        {"NUL passes", bytesOf({0x00, 0x41}), {0x00, 0x41}},
+        {"two bytes, first and last", bytesOf({0xC2, 0x80, 0xDF, 0xBF}), {0x80, 0x7FF}},
+        {"three bytes, first and last",
+         bytesOf({0xE0, 0xA0, 0x80, 0xEF, 0xBF, 0xBF}),
+         {0x800, 0xFFFF}},
+        {"hiragana and an ideographic space",
+         bytesOf({0xE3, 0x81, 0x82, 0xE3, 0x80, 0x80}),
+         {0x3042, 0x3000}},
+        {"around the surrogates", bytesOf({0xED, 0x9F, 0xBF, 0xEE, 0x80, 0x80}), {0xD7FF, 0xE000}},
+        {"a byte-order mark is a character of a string", bytesOf({0xEF, 0xBB, 0xBF}), {0xFEFF}},
+        {"four bytes become surrogate pairs",
+         bytesOf({0xF0, 0x90, 0x80, 0x80, 0xF0, 0xA0, 0xAE, 0x9F, 0xF4, 0x8F, 0xBF, 0xBF}),
+         {0xD800, 0xDC00, 0xD842, 0xDF9F, 0xDBFF, 0xDFFF}},
+        {"overlong two bytes", bytesOf({0xC0, 0x80, 0xC1, 0xBF}), {R, R, R, R}},
+        {"overlong three bytes", bytesOf({0xE0, 0x9F, 0xBF}), {R, R, R}},
+        {"overlong four bytes", bytesOf({0xF0, 0x8F, 0xBF, 0xBF}), {R, R, R, R}},
+        {"encoded surrogates", bytesOf({0xED, 0xA0, 0x80, 0xED, 0xBF, 0xBF}), {R, R, R, R, R, R}},
+        {"above U+10FFFF", bytesOf({0xF4, 0x90, 0x80, 0x80}), {R, R, R, R}},
+        {"lead bytes that never start a character",
+         bytesOf({0xF5, 0x80, 0xF8, 0xFE, 0xFF}),
+         {R, R, R, R, R}},
+        {"stray continuation bytes", bytesOf({0x80, 0x41, 0xBF}), {R, 0x41, R}},
+        {"a cut character keeps the line feed", bytesOf({0xE3, 0x81, 0x0A, 0x41}), {R, 0x0A, 0x41}},
+        {"a cut character keeps the character after it",
+         bytesOf({0xF0, 0xA0, 0xAE, 0xE3, 0x81, 0x82}),
+         {R, 0x3042}},
+        {"a text ending inside a character", bytesOf({0x41, 0xF0, 0xA0, 0xAE}), {0x41, R}},
+        // The examples the Unicode standard gives for its maximal-subpart practice (chapter 3,
+        // tables 3-8 to 3-12).
+        {"standard: use of U+FFFD",
+         bytesOf({0x61, 0xF1, 0x80, 0x80, 0xE1, 0x80, 0xC2, 0x62, 0x80, 0x63, 0x80, 0xBF, 0x64}),
+         {0x61, R, R, R, 0x62, R, 0x63, R, R, 0x64}},
+        {"standard: non-shortest forms",
+         bytesOf({0xC0, 0xAF, 0xE0, 0x80, 0xBF, 0xF0, 0x81, 0x82, 0x41}),
+         {R, R, R, R, R, R, R, R, 0x41}},
+        {"standard: surrogates",
+         bytesOf({0xED, 0xA0, 0x80, 0xED, 0xBF, 0xBF, 0xED, 0xAF, 0x41}),
+         {R, R, R, R, R, R, R, R, 0x41}},
+        {"standard: other ill-formed sequences",
+         bytesOf({0xF4, 0x91, 0x92, 0x93, 0xFF, 0x41, 0x80, 0xBF, 0x42}),
+         {R, R, R, R, R, 0x41, R, R, 0x42}},
+        {"standard: truncated sequences",
+         bytesOf({0xE1, 0x80, 0xE2, 0xF0, 0x91, 0x92, 0xF1, 0xBF, 0x41}),
+         {R, R, R, R, 0x41}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(convert(c.bytes, TEXT_CODE_UTF8), c.units) << c.what;
+
+    // UTF-8 appends as the Japanese codes do, and each text ends its own cut character.
+    zt_UniStr text;
+    text.convertFrom(bytesOf({0x41, 0xE3, 0x81}), TEXT_CODE_UTF8);
+    text.convertFrom(bytesOf({0x82, 0x42}), TEXT_CODE_UTF8);
+    EXPECT_EQ(text.getCodes(), (Units{0x41, R, R, 0x42}));
+}
+
+#if ZT_HAVE_ICONV
+// Every Unicode scalar value, encoded by glibc, reads back as its UTF-16 units.
+TEST(StrConverter, Utf8MatchesIconvOnEveryCharacter) {
+    Units units;
+    for (int32_t value = 1; value <= 0x10FFFF; ++value) {
+        if (value >= 0xD800 && value <= 0xDFFF) continue;
+        if (value < 0x10000) {
+            units.push_back(value);
+        } else {
+            units.push_back(0xD800 + ((value - 0x10000) >> 10));
+            units.push_back(0xDC00 + ((value - 0x10000) & 0x3FF));
+        }
+    }
+    const std::string bytes = iconvEncode("UTF-8", units);
+    ASSERT_EQ(bytes.size(), 0x7Fu + 2 * 0x780 + 3 * (0x10000 - 0x800 - 0x800) + 4 * 0x100000);
+    EXPECT_TRUE(convert(bytes, TEXT_CODE_UTF8) == units);
+}
+#endif
+
 // A text that ends inside a character must not change the text converted after it.
 TEST(StrConverter, UnfinishedCharacterIsDroppedAtEndOfText) {
     struct Case {
@@ -205,6 +290,10 @@ TEST(StrConverter, TextInPiecesJoinsCutCharacters) {
          {0x3042, 0xFF71, 0x41}},
         {TEXT_CODE_JIS, "\x1b$B\x24\x22\x1b(BA", {0x3042, 0x41}},
         {TEXT_CODE_UTF16LE, bytesOf({0x42, 0x30, 0x41, 0x00}), {0x3042, 0x41}},
+        {TEXT_CODE_UTF8,
+         bytesOf({0xE3, 0x81, 0x82, 0xF0, 0xA0, 0xAE, 0x9F, 0x41}),
+         {0x3042, 0xD842, 0xDF9F, 0x41}},
+        {TEXT_CODE_UTF8, bytesOf({0xE3, 0x81, 0x41, 0xF0, 0x90}), {0xFFFD, 0x41, 0xFFFD}},
     };
     zt_StrConverter& converter = zt_StrConverter::instance();
     for (const Case& c : cases) {
@@ -303,13 +392,14 @@ TEST(StrConverter, Iso2022Samples) {
     EXPECT_EQ(twoTexts.getCodes(), (Units{0x3042, 0x24, 0x22}));
 }
 
-// Random bytes in every code: no crash, only BMP units, no more units than the bytes allow, and
-// nothing left over that would change the next text.
+// Random bytes in every code: no crash, only UTF-16 units, no more units than the bytes allow,
+// and nothing left over that would change the next text.
 TEST(StrConverter, RandomBytesGiveBoundedBmpUnits) {
     std::mt19937 random(20240601u);
     std::uniform_int_distribution<int> byte(0, 255);
     std::uniform_int_distribution<int> length(0, 80);
-    const int32_t codes[] = {TEXT_CODE_UTF16LE, 1, TEXT_CODE_JIS, TEXT_CODE_SJIS, TEXT_CODE_EUC, 7};
+    const int32_t codes[] = {TEXT_CODE_UTF16LE, 1, TEXT_CODE_JIS, TEXT_CODE_SJIS, TEXT_CODE_EUC,
+                             TEXT_CODE_UTF8,    7};
     for (int round = 0; round < 20000; ++round) {
         std::string bytes(static_cast<size_t>(length(random)), '\0');
         for (char& b : bytes)
@@ -318,7 +408,7 @@ TEST(StrConverter, RandomBytesGiveBoundedBmpUnits) {
         if (round % 3 == 0)
             for (size_t i = 0; i < bytes.size(); i += 4)
                 bytes[i] = i % 8 ? '\x1b' : '\x82';
-        int32_t code = codes[round % 6];
+        int32_t code = codes[round % 7];
         zt_UniStr text;
         text.convertFrom(bytes, code);
         size_t limit = code == TEXT_CODE_UTF16LE ? (bytes.size() + 1) / 2 : bytes.size();
@@ -329,7 +419,7 @@ TEST(StrConverter, RandomBytesGiveBoundedBmpUnits) {
         text.convertFrom("A", code);
         if (code == TEXT_CODE_UTF16LE) {
             ASSERT_EQ(text.getCodes(), Units{0x41}) << round;
-        } else if (code >= TEXT_CODE_JIS && code <= TEXT_CODE_EUC) {
+        } else if (code >= TEXT_CODE_JIS && code <= TEXT_CODE_UTF8) {
             ASSERT_EQ(text.getCodes().size(), before + 1) << round;
             ASSERT_EQ(text.getCodes().back(), 0x41) << round;
         }

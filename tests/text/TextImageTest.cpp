@@ -7,8 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
 #include <climits>
 #include <cstdio>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -65,6 +69,9 @@ protected:
     }
     void TearDown() override {
         zt_TextImage::setGlyphCacheMode(false);
+        zt_Image::setDefaultMaxPixels(ZT_IMAGE_DEFAULT_MAX_PIXELS);
+        zt_UniStr::setDefaultMaxFileBytes(ZT_UNISTR_DEFAULT_MAX_FILE_BYTES);
+        zt_Image::setMaxTextureSide(ZT_IMAGE_MAX_STORAGE);
         clearReports();
         setReportMode(REPORT_OFF);
     }
@@ -176,6 +183,67 @@ TEST(TextImageFont, TruncatedFontFilesFailOrDropTheirGlyphs) {
     setReportMode(REPORT_OFF);
 }
 
+// The text image reads fonts through a stream of its own; FreeType reading the file itself must
+// give the same glyphs, here 300 kanji from all over the font at 36 pt and 96 dpi.
+TEST(TextImageFont, GlyphsAreThoseFreeTypeReadsFromTheFileItself) {
+    const std::string font = zt_platform::resolveFontPath(GAME_FONT);
+    FT_Library library = nullptr;
+    ASSERT_EQ(FT_Init_FreeType(&library), 0);
+    FT_Face face = nullptr;
+    ASSERT_EQ(FT_New_Face(library, font.c_str(), 0, &face), 0) << font;
+    ASSERT_EQ(FT_Set_Char_Size(face, 36 * 64, 36 * 64, 96, 96), 0);
+    zt_UniStr codes;
+    for (int32_t code = 0x4E00; codes.getCodeCount() < 300 && code < 0x9FA0; code += 23)
+        if (FT_Get_Char_Index(face, FT_ULong(code)) != 0) codes.appendCode(code);
+    zt_TextImage text;
+    ASSERT_TRUE(text.openFont(GAME_FONT));
+    text.setResolution(96);
+    text.setPointSize(36);
+    ASSERT_TRUE(text.loadUniStr(&codes));
+    ASSERT_EQ(text.getCharCount(), 300);
+    int differing = 0;
+    for (int i = 0; i < 300; ++i) {
+        ASSERT_EQ(FT_Load_Glyph(face, FT_Get_Char_Index(face, FT_ULong(codes.getCodeAt(i))),
+                                FT_LOAD_NO_BITMAP),
+                  0);
+        ASSERT_EQ(FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL), 0);
+        const FT_Bitmap& bitmap = face->glyph->bitmap;
+        const zt_TextBox box = text.getCharBox(i);
+        ASSERT_EQ(box.width, int(bitmap.width)) << i;
+        ASSERT_EQ(box.height, int(bitmap.rows)) << i;
+        // White on opaque black: the red channel is the coverage itself.
+        for (int y = 0; y < box.height; ++y)
+            for (int x = 0; x < box.width; ++x)
+                differing += text.getR(box.x + x, box.y + y) != bitmap.buffer[y * bitmap.pitch + x];
+    }
+    EXPECT_EQ(differing, 0);
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
+}
+
+TEST(TextImageFont, AFontUnderAFolderNamedInJapaneseIsUsed) {
+    const std::string font = zt_platform::resolveFontPath(GAME_FONT);
+    // Kept after the test: the face cache holds the file open until the process ends, and
+    // Windows removes no open file.
+    const std::filesystem::path folder =
+        std::filesystem::u8path(std::string(ZT_BINARY_DIR) + "/test_fixtures/text/フォント置き場");
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path copy = folder / std::filesystem::u8path("日本語の書体.ttf");
+    std::filesystem::copy_file(std::filesystem::u8path(font), copy,
+                               std::filesystem::copy_options::overwrite_existing);
+    zt_TextImage original, copied;
+    ASSERT_TRUE(original.openFont(font));
+    ASSERT_TRUE(copied.openFont(copy.u8string())) << copy.u8string();
+    const zt_UniStr codes = codesOf(u"Ag\u3042\u5186");
+    for (zt_TextImage* image : {&original, &copied}) {
+        image->setResolution(96);
+        image->setPointSize(36);
+        ASSERT_TRUE(image->loadUniStr(&codes));
+    }
+    EXPECT_EQ(copied.getCharCount(), 4);
+    EXPECT_EQ(pixelsOf(copied), pixelsOf(original)) << "the copy draws as the font itself";
+}
+
 TEST_F(TextImageTest, UnreadableTextFileReports) {
     EXPECT_FALSE(text.loadStrFile("no_such_folder/no_such_text.txt", TEXT_CODE_SJIS));
     bool filed = false;
@@ -192,6 +260,16 @@ TEST_F(TextImageTest, UnreadableTextFileReports) {
     std::fclose(f);
     EXPECT_TRUE(text.loadStrFile(path, TEXT_CODE_SJIS));
     EXPECT_EQ(text.getLineCount(), 2);
+    EXPECT_EQ(text.getCharCount(), 9 + 13);
+
+    // The file is read within the strings' process-wide byte budget.
+    zt_UniStr::setDefaultMaxFileBytes(10);
+    EXPECT_FALSE(text.loadStrFile(path, TEXT_CODE_SJIS));
+    ASSERT_EQ(pendingReports().size(), 2u);
+    EXPECT_EQ(pendingReports()[0].className, "zt_UniStr");
+    EXPECT_EQ(pendingReports()[0].code, 2);
+    EXPECT_EQ(pendingReports()[1].methodName, "loadStrFile");
+    clearReports();
     EXPECT_EQ(text.getCharCount(), 9 + 13);
     std::remove(path.c_str());
 }
@@ -565,6 +643,149 @@ TEST_F(TextImageTest, GlyphCacheDrawsEveryFontSizeAndLookAsWithoutIt) {
     EXPECT_TRUE(pendingReports().empty());
 }
 
+// ---- budget --------------------------------------------------------------------------------
+
+// 300 letters of kana and kanji: at 36 pt and 96 dpi a line over 8192 pixels wide.
+std::u16string longLine() {
+    const std::u16string letters = u"スコア円周率あいうえおかきくけこ";
+    std::u16string line;
+    for (size_t i = 0; i < 300; ++i)
+        line += letters[i % letters.size()];
+    return line;
+}
+
+TEST_F(TextImageTest, LongLinesRunToTheTextureLimitWithinTheBudget) {
+    const std::u16string line = longLine();
+    ASSERT_TRUE(layout(line));
+    EXPECT_EQ(text.getCharCount(), 300);
+    const int width = text.getWidth();
+    EXPECT_GT(width, 8192);
+    EXPECT_EQ(text.getBufWidth(), 16384);
+    EXPECT_EQ(text.getBufHeight(), 64);
+    const zt_TextBox last = text.getCharBox(299);
+    int ink = 0;
+    for (int y = last.y; y < last.y + last.height; ++y)
+        for (int x = last.x; x < last.x + last.width; ++x)
+            ink += text.getR(x, y) == 255;
+    EXPECT_GT(ink, 20) << "the last letter is drawn";
+
+    // Refused, the image kept: by a GL that holds textures of 8192 pixels at most, by this
+    // image's own budget, and by the process-wide one for images without their own.
+    const auto expectRefused = [&](zt_TextImage& image, const char* what) {
+        EXPECT_FALSE(image.loadUniStr(codesOf(line + u"x"))) << what;
+        expectOnlyReport("loadUniStr", 3);
+        EXPECT_EQ(image.getCharCount(), &image == &text ? 300 : 0) << what;
+    };
+    zt_Image::setMaxTextureSide(8192);
+    expectRefused(text, "texture limit");
+    EXPECT_EQ(text.getWidth(), width);
+    zt_Image::setMaxTextureSide(ZT_IMAGE_MAX_STORAGE);
+
+    EXPECT_EQ(text.getMaxPixels(), ZT_IMAGE_DEFAULT_MAX_PIXELS);
+    text.setMaxPixels(16384 * 32);
+    expectRefused(text, "own budget");
+    EXPECT_EQ(zt_Image::getDefaultMaxPixels(), ZT_IMAGE_DEFAULT_MAX_PIXELS);
+    text.setMaxPixels(16384 * 64);
+    EXPECT_TRUE(layout(line));
+
+    zt_Image::setDefaultMaxPixels(16384 * 32);
+    zt_TextImage fresh;
+    ASSERT_TRUE(fresh.openFont(GAME_FONT));
+    fresh.setResolution(96);
+    fresh.setPointSize(36);
+    EXPECT_EQ(fresh.getMaxPixels(), 16384 * 32);
+    expectRefused(fresh, "process-wide budget");
+    EXPECT_TRUE(layout(line)) << "an image with a budget of its own keeps it";
+    zt_Image::setDefaultMaxPixels(16384 * 64);
+    EXPECT_TRUE(fresh.loadUniStr(codesOf(line))) << "the default is read at each layout";
+    EXPECT_TRUE(pendingReports().empty());
+}
+
+TEST_F(TextImageTest, HostileLengthsAreRefusedWithTheImageKept) {
+    ASSERT_TRUE(layout(u"ab"));
+    const int width = text.getWidth();
+    const auto expectRefused = [&](const zt_UniStr& codes, const char* what) {
+        EXPECT_FALSE(text.loadUniStr(&codes)) << what;
+        expectOnlyReport("loadUniStr", 3);
+        EXPECT_EQ(text.getWidth(), width) << what;
+        EXPECT_EQ(text.getCharCount(), 2) << what;
+    };
+    zt_UniStr letters;
+    for (int i = 0; i < 1000000; ++i)
+        letters.appendCode('a');
+    expectRefused(letters, "a million letters on one line");
+
+    // More codes than cells of 8 x 8 pixels in the budget: refused before any is laid out.
+    zt_UniStr feeds;
+    for (long long i = 0; i <= ZT_IMAGE_DEFAULT_MAX_PIXELS / 64; ++i)
+        feeds.appendCode(10);
+    expectRefused(feeds, "a million line feeds");
+    text.setMaxPixels(64 * 1000);
+    zt_UniStr thousand;
+    for (int i = 0; i < 1000; ++i)
+        thousand.appendCode(10);
+    EXPECT_TRUE(text.loadUniStr(&thousand)) << "as many codes as cells";
+    EXPECT_EQ(text.getLineCount(), 1000);
+    ASSERT_TRUE(layout(u"ab"));
+    thousand.appendCode(10);
+    expectRefused(thousand, "one code more than cells");
+    text.setMaxPixels(-1);
+
+    // Large glyphs piled on one another by a spacing of minus their width: a small image, but
+    // each of them painted over all the others.
+    zt_TextImage probe;
+    ASSERT_TRUE(probe.openFont(GAME_FONT));
+    probe.setResolution(96);
+    probe.setPointSize(700);
+    ASSERT_TRUE(probe.loadUniStr(codesOf(u"\u3042")));
+    text.setPointSize(700);
+    text.setCharSpacing(-probe.getCharBox(0).width);
+    zt_UniStr piled;
+    for (int i = 0; i < 2000; ++i)
+        piled.appendCode(0x3042);
+    expectRefused(piled, "piled glyphs");
+    ASSERT_TRUE(text.loadUniStr(codesOf(u"\u3042\u3042"))) << "two of them are painted";
+    EXPECT_EQ(text.getWidth(), probe.getWidth());
+}
+
+// ---- UTF-8 ---------------------------------------------------------------------------------
+
+TEST_F(TextImageTest, Utf8TextDrawsAsTheSameTextGivenAsUtf16) {
+    // Kana, kanji, ASCII with backslash and tilde, and a kanji beyond the Basic Multilingual
+    // Plane (U+20B9F, which the installed Japanese font has), over two lines.
+    const std::string utf8 = u8"スコア: 256 \\~\n𠮟る 円周率";
+    const std::u16string utf16 = u"スコア: 256 \\~\n𠮟る 円周率";
+    ASSERT_TRUE(text.setBackgroundColor(0, 0, 0, 0.5));
+    text.setAlignment(ALIGN_CENTER);
+    zt_UniStr fromUtf8;
+    fromUtf8.convertFrom(utf8, TEXT_CODE_UTF8);
+    ASSERT_TRUE(text.loadUniStr(&fromUtf8));
+    const Drawn drawn = drawnOf(text);
+    ASSERT_TRUE(layout(utf16));
+    EXPECT_TRUE(drawnOf(text) == drawn) << "UTF-8 draws as UTF-16";
+    ASSERT_EQ(text.getLineCount(), 2);
+    EXPECT_EQ(text.getLineCharCount(0), 11);
+    EXPECT_EQ(text.getLineCharCount(1), 6) << "a surrogate pair is one character";
+
+    // The pair draws the font's kanji, not the box of a code the font lacks (a lone surrogate).
+    ASSERT_TRUE(layout(u"𠮟"));
+    ASSERT_EQ(text.getCharCount(), 1);
+    const std::vector<Rgba> kanji = pixelsOf(text);
+    ASSERT_TRUE(layout(std::u16string(1, char16_t(0xD842))));
+    EXPECT_NE(pixelsOf(text), kanji);
+
+    // A UTF-8 file with a byte-order mark and CR LF line ends draws the same.
+    const std::string path = std::string(ZT_BINARY_DIR) + "/text_image_utf8.txt";
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs(u8"\uFEFFスコア: 256 \\~\r\n𠮟る 円周率", f);
+    std::fclose(f);
+    ASSERT_TRUE(text.loadStrFile(path, TEXT_CODE_UTF8));
+    EXPECT_TRUE(drawnOf(text) == drawn) << "the file draws as the string";
+    std::remove(path.c_str());
+    EXPECT_TRUE(pendingReports().empty());
+}
+
 // ---- sending -------------------------------------------------------------------------------
 
 TEST_F(TextImageTest, SendModesCopyCharactersStepByStep) {
@@ -665,7 +886,7 @@ TEST_F(TextImageTest, OversizedLayoutsFailWithTheImageKept) {
     expectRefused("shadow offset");
     text.setShadowOffset(0, 0);
     text.setShadowMode(false);
-    text.setMinWidth(ZT_TEXT_IMAGE_MAX_SIDE + 1);
+    text.setMinWidth(zt_Image::getMaxTextureSide() + 1);
     expectRefused("minimum width");
     text.setMinWidth(0);
 
@@ -702,13 +923,16 @@ TEST_F(TextImageTest, KeptGlyphCacheStartsAfreshPastItsBound) {
     ASSERT_EQ(zt_TextImage::getGlyphCacheSize(), 0);
     zt_TextImage::setGlyphCacheMode(true);
     text.setPointSize(ZT_TEXT_MAX_PIXELS_PER_EM * 72 / 96);
+    // Kana, every one a glyph of its own in the font (codes it lacks would share glyph 0).
+    std::u16string kana;
+    for (char16_t c = u'\u3041'; c <= u'\u3093'; ++c)
+        kana += c;
+    for (char16_t c = u'\u30a1'; c <= u'\u30f6'; ++c)
+        kana += c;
     int largest = 0;
     bool startedAfresh = false;
-    char16_t code = u'\u4e00';
-    for (int round = 0; round < 50 && !startedAfresh; ++round) {
-        std::u16string four;
-        for (int i = 0; i < 4; ++i)
-            four += code++;
+    for (size_t round = 0; (round + 1) * 4 <= kana.size() && !startedAfresh; ++round) {
+        const std::u16string four = kana.substr(round * 4, 4);
         ASSERT_TRUE(layout(four));
         ASSERT_EQ(text.getCharCount(), 4);
         const int size = zt_TextImage::getGlyphCacheSize();
@@ -739,7 +963,7 @@ TEST_F(TextImageTest, RandomCodeUnitsLayOutWithinBounds) {
     EXPECT_EQ(text.getLineCount(), lineFeeds + 1);
     EXPECT_EQ(text.getCharCount(), codes.getCodeCount() - lineFeeds)
         << "unmapped codes draw glyph 0";
-    EXPECT_LE(text.getWidth(), ZT_TEXT_IMAGE_MAX_SIDE);
-    EXPECT_LE(text.getHeight(), ZT_TEXT_IMAGE_MAX_SIDE);
+    EXPECT_LE(text.getBufWidth(), zt_Image::getMaxTextureSide());
+    EXPECT_LE(text.getBufHeight(), zt_Image::getMaxTextureSide());
     EXPECT_TRUE(pendingReports().empty());
 }

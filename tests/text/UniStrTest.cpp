@@ -44,6 +44,7 @@ protected:
         clearReports();
     }
     void TearDown() override {
+        zt_UniStr::setDefaultMaxFileBytes(ZT_UNISTR_DEFAULT_MAX_FILE_BYTES);
         clearReports();
         setReportMode(REPORT_OFF);
         std::filesystem::remove_all(folder);
@@ -254,6 +255,18 @@ TEST_F(UniStrFile, FilesBeyondTheByteBudgetAreRefused) {
     }
     EXPECT_EQ(zt_UniStr().getMaxFileBytes(), ZT_UNISTR_DEFAULT_MAX_FILE_BYTES);
 
+    // The process-wide budget binds every string without a budget of its own, whenever made.
+    zt_UniStr early, own;
+    own.setMaxFileBytes(1000);
+    zt_UniStr::setDefaultMaxFileBytes(999);
+    EXPECT_FALSE(early.readFile(path, TEXT_CODE_SJIS));
+    EXPECT_FALSE(zt_UniStr().readFile(path, TEXT_CODE_SJIS));
+    EXPECT_EQ(pendingReports().size(), 2u);
+    clearReports();
+    EXPECT_TRUE(own.readFile(path, TEXT_CODE_SJIS));
+    zt_UniStr::setDefaultMaxFileBytes(ZT_UNISTR_DEFAULT_MAX_FILE_BYTES);
+    EXPECT_TRUE(early.readFile(path, TEXT_CODE_SJIS));
+
     // A file whose size tells nothing is cut off one byte past the budget.
     std::ifstream status("/proc/self/status");
     if (!status) GTEST_SKIP() << "no /proc here";
@@ -332,6 +345,35 @@ TEST_F(UniStrFile, Utf16FileDropsMarksAndCarriageReturnsBeforeLineFeeds) {
     std::string tail = write("tail.txt", bytes);
     ASSERT_TRUE(text.readFile(tail, TEXT_CODE_UTF16LE));
     EXPECT_EQ(text.getCodes(), (Units{0x61, 0x0A, 0x62, 0x0D, 0x63, 0x0A, 0x3042, 0x7A}));
+}
+
+TEST_F(UniStrFile, Utf8FileDropsMarksAndCarriageReturnsBeforeLineFeeds) {
+    // BOM, "a" CR LF, "b" CR "c" LF, hiragana a: 13 bytes. Then fillers such that a four-byte
+    // character falls across the first 4096-byte read and a CR LF across the second.
+    const std::string head =
+        bytesOf({0xEF, 0xBB, 0xBF}) + "a\r\nb\rc\n" + bytesOf({0xE3, 0x81, 0x82});
+    const std::string shika = bytesOf({0xF0, 0xA0, 0xAE, 0x9F}); // U+20B9F
+    const std::string first(4096 - 2 - head.size(), 'A');
+    const std::string second(8192 - 1 - (head.size() + first.size() + shika.size()), 'B');
+    // Then an overlong slash and a character cut by the end of the file.
+    const std::string tail = "\r\n" + bytesOf({0xC0, 0xAF, 0xE3, 0x81});
+    const std::string path = write("utf8.txt", head + first + shika + second + tail);
+    zt_UniStr text;
+    text.appendCode(0x7A);
+    ASSERT_TRUE(text.readFile(path, TEXT_CODE_UTF8));
+    EXPECT_TRUE(pendingReports().empty());
+
+    Units expected = {0x61, 0x0A, 0x62, 0x0D, 0x63, 0x0A, 0x3042};
+    expected.insert(expected.end(), first.size(), 0x41);
+    expected.insert(expected.end(), {0xD842, 0xDF9F});
+    expected.insert(expected.end(), second.size(), 0x42);
+    expected.insert(expected.end(), {0x0A, 0xFFFD, 0xFFFD, 0xFFFD});
+    EXPECT_EQ(text.getCodes(), expected);
+
+    // Nothing of the cut character reaches the next text.
+    zt_UniStr next;
+    next.convertFrom("A", TEXT_CODE_UTF8);
+    EXPECT_EQ(next.getCodes(), Units{0x41});
 }
 
 TEST_F(UniStrFile, EucAndJisFiles) {

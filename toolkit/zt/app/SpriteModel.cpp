@@ -88,17 +88,21 @@ bool ztut_SpriteModel::loadFont(const std::string& path) {
     return true;
 }
 
-void ztut_SpriteModel::writeText(const std::string& bytes, int code) {
-    writeText(bytes, false, code);
+bool ztut_SpriteModel::writeText(const std::string& bytes, int code) {
+    return writeText(bytes, false, code);
 }
 
-void ztut_SpriteModel::writeText(const std::string& bytes, bool clearFirst, int code) {
-    if (!fontReady) return;
-    if (clearFirst) text.clear();
-    text.convertFrom(bytes, code);
-    textImage.loadUniStr(&text);
+bool ztut_SpriteModel::writeText(const std::string& bytes, bool clearFirst, int code) {
+    if (!fontReady) return false;
+    zt_UniStr written = clearFirst ? zt_UniStr() : text;
+    written.convertFrom(bytes, code);
+    // A text the image cannot take is not kept either, so that the sprite's text stays the one
+    // it shows and the next write is not refused for it.
+    if (!textImage.loadUniStr(&written)) return false;
+    text = std::move(written);
     texture.setImage(&textImage);
     setDisplaySize(-1.0, -1.0);
+    return true;
 }
 
 void ztut_SpriteModel::fitToView(const zt_Window* window, const zt_Scene* scene) {

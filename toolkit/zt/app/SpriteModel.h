@@ -43,10 +43,13 @@ public:
     // Opens a TrueType font for the text (96 dpi, 18 pt, white on half-transparent black,
     // centred) and shows the text image; false, and text writes ignored, on failure.
     bool loadFont(const std::string& path);
-    // Appends bytes in zt_TextCode `code` and shows the whole text; ignored without a font.
-    void writeText(const std::string& bytes, int code);
+    // Appends bytes in zt_TextCode `code` and shows the whole text. False, with the text and
+    // the picture shown unchanged, without a font (ignored, no report) or when the text image
+    // cannot lay the text out (its report: too large for the texture limit or for the
+    // picture budget, which the text image follows: zt_Image::setDefaultMaxPixels).
+    bool writeText(const std::string& bytes, int code);
     // As above; with clearFirst the text written before is dropped first.
-    void writeText(const std::string& bytes, bool clearFirst, int code);
+    bool writeText(const std::string& bytes, bool clearFirst, int code);
 
     // Hangs the sprite in front of the scene's camera, one unit a pixel of the widget's current
     // size under the scene's projection. Nothing changes for a null argument or an empty widget.

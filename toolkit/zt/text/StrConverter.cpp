@@ -5,8 +5,8 @@
 #include <algorithm>
 
 // A pipeline cuts the bytes into character units, keeping a partly read unit as state, and maps
-// each unit to one UTF-16 code unit or to nothing. Every unit lies in the Basic Multilingual
-// Plane, so the UTF-16 encoding of a unit is the unit itself.
+// each unit to UTF-16 code units or to nothing. Every unit of the Japanese codes lies in the
+// Basic Multilingual Plane, so its UTF-16 encoding is the unit itself; UTF-8 also gives pairs.
 class zt_StrConverter::Pipeline {
 public:
     virtual ~Pipeline() = default;
@@ -296,6 +296,82 @@ private:
     int first = 0; // first byte of a JIS X 0208 pair, 0 when none is pending
 };
 
+// UTF-8 by the Unicode standard's table of well-formed byte sequences. The lead byte sets how
+// many continuation bytes follow and the range the first of them must lie in (which rules out
+// overlong forms, surrogates and values above U+10FFFF). A byte that cannot continue the
+// sequence ends it: the maximal subpart read so far becomes one U+FFFD and the byte is read
+// afresh, so a cut character never swallows the line feed or the character after it.
+class Utf8Pipeline : public zt_StrConverter::Pipeline {
+public:
+    // A byte gives at most one unit, but the one that completes a character begun in an
+    // earlier call may give two (a surrogate pair) or a U+FFFD beside its own unit.
+    size_t maxUnits(size_t length) const override { return length + 1; }
+
+    int32_t* run(const uint8_t* bytes, size_t length, int32_t* out) override {
+        for (const uint8_t* end = bytes + length; bytes < end; ++bytes)
+            out = take(*bytes, out);
+        return out;
+    }
+
+    int32_t* finish(int32_t* out) override {
+        if (remaining > 0) *out++ = UNIT_REPLACEMENT;
+        remaining = 0;
+        return out;
+    }
+
+private:
+    static constexpr int32_t UNIT_REPLACEMENT = 0xFFFD;
+
+    int32_t* take(int byte, int32_t* out) {
+        if (remaining > 0) {
+            if (byte >= low && byte <= high) {
+                point = point << 6 | (byte & 0x3F);
+                low = 0x80;
+                high = 0xBF;
+                return --remaining > 0 ? out : encode(point, out);
+            }
+            remaining = 0;
+            *out++ = UNIT_REPLACEMENT;
+        }
+        if (byte < 0x80) {
+            *out++ = byte;
+        } else if (byte >= 0xC2 && byte <= 0xDF) {
+            begin(byte & 0x1F, 1, 0x80, 0xBF);
+        } else if (byte >= 0xE0 && byte <= 0xEF) {
+            begin(byte & 0x0F, 2, byte == 0xE0 ? 0xA0 : 0x80, byte == 0xED ? 0x9F : 0xBF);
+        } else if (byte >= 0xF0 && byte <= 0xF4) {
+            begin(byte & 0x07, 3, byte == 0xF0 ? 0x90 : 0x80, byte == 0xF4 ? 0x8F : 0xBF);
+        } else {
+            // Continuation bytes out of place, C0, C1 and F5 ... FF never start a character.
+            *out++ = UNIT_REPLACEMENT;
+        }
+        return out;
+    }
+
+    void begin(int32_t bits, int following, int firstLow, int firstHigh) {
+        point = bits;
+        remaining = following;
+        low = firstLow;
+        high = firstHigh;
+    }
+
+    static int32_t* encode(int32_t value, int32_t* out) {
+        if (value < 0x10000) {
+            *out++ = value;
+            return out;
+        }
+        value -= 0x10000;
+        *out++ = 0xD800 + (value >> 10);
+        *out++ = 0xDC00 + (value & 0x3FF);
+        return out;
+    }
+
+    int32_t point = 0;
+    int remaining = 0; // continuation bytes still to come
+    int low = 0x80;    // the range the next continuation byte must lie in
+    int high = 0xBF;
+};
+
 } // namespace
 
 zt_StrConverter& zt_StrConverter::instance() {
@@ -322,6 +398,9 @@ zt_StrConverter::Pipeline* zt_StrConverter::pipelineFor(int32_t code) {
             break;
         case TEXT_CODE_EUC:
             pipeline = std::make_unique<EucPipeline>();
+            break;
+        case TEXT_CODE_UTF8:
+            pipeline = std::make_unique<Utf8Pipeline>();
             break;
         default:
             break;

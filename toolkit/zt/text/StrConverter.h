@@ -1,6 +1,6 @@
 #pragma once
-// The process-wide character converter: turns byte strings in a Japanese character code (or
-// UTF-16LE) into UTF-16 code units, through one pipeline per code built on first use.
+// The process-wide character converter: turns byte strings in a Japanese character code, UTF-8
+// or UTF-16LE into UTF-16 code units, through one pipeline per code built on first use.
 
 #include <array>
 #include <cstddef>
@@ -14,6 +14,10 @@ enum zt_TextCode : int32_t {
     TEXT_CODE_JIS = 2,
     TEXT_CODE_SJIS = 3,
     TEXT_CODE_EUC = 4,
+    // UTF-8: characters beyond the Basic Multilingual Plane become surrogate pairs, and each
+    // maximal part of an ill-formed sequence (overlong forms, surrogates, values above
+    // U+10FFFF, cut or stray bytes) becomes one U+FFFD, as the Unicode standard recommends.
+    TEXT_CODE_UTF8 = 5,
 };
 
 class zt_StrConverter {
@@ -38,5 +42,5 @@ private:
     zt_StrConverter();
     Pipeline* pipelineFor(int32_t code);
 
-    std::array<std::unique_ptr<Pipeline>, 5> pipelines;
+    std::array<std::unique_ptr<Pipeline>, 6> pipelines;
 };

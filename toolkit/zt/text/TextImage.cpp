@@ -12,6 +12,7 @@
 #include <array>
 #include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <tuple>
@@ -24,12 +25,13 @@ constexpr const char* CLASS_NAME = "zt_TextImage";
 
 // Emboldening can grow an outline far beyond its em size; no rendered glyph side exceeds this.
 constexpr long MAX_GLYPH_SIDE = 2 * ZT_TEXT_MAX_PIXELS_PER_EM;
-// Bytes of new glyph bitmaps and kept character images one layout may create, and the size at
-// which a glyph cache kept across layouts is started afresh.
+// Bytes of new glyph bitmaps one layout may create (a few hundred glyphs at the largest size),
+// and the size at which a glyph cache kept across layouts is started afresh.
 constexpr size_t MAX_LAYOUT_BYTES = size_t(256) << 20;
 constexpr size_t MAX_CACHE_BYTES = size_t(256) << 20;
 
 struct CachedGlyph {
+    unsigned glyphIndex = 0;
     int xMin = 0, yMin = 0, xMax = 0, yMax = 0;
     // (xMax - xMin) x (yMax - yMin) coverage bytes, top row first.
     std::vector<unsigned char> coverage;
@@ -42,16 +44,123 @@ struct CachedGlyph {
     int height() const { return yMax - yMin; }
 };
 
-// What a cached glyph costs beside its coverage, counted towards the cache's size so that glyphs
-// without ink cannot pile up unbounded.
+// A layout holds at most one character or line per this many pixels of its budget.
+constexpr long long PIXELS_PER_LAYOUT_ITEM = 64;
+
+// The storage side that holds n pixels, as zt_Image sizes it, without its ceiling.
+long long storageSide(long long n) {
+    long long side = ZT_IMAGE_MIN_STORAGE;
+    while (side < n)
+        side *= 2;
+    return side;
+}
+
+// What a cached glyph and a code's entry cost beside the coverage, counted towards the cache's
+// size so that glyphs without ink and codes cannot pile up unbounded.
 constexpr size_t GLYPH_ENTRY_BYTES = sizeof(CachedGlyph) + 4 * sizeof(void*);
+constexpr size_t CODE_ENTRY_BYTES = sizeof(int32_t) + 5 * sizeof(void*);
 
 // Cached glyphs are told apart by (glyph index, code, face, bold strength, size, resolution).
 // They are kept in one set per (face, bold strength, size, resolution), which a layout looks
-// up once, and within it by code alone: the glyph index is the face's mapping of the code, so
-// a cached glyph needs no character map lookup.
+// up once, and within it by glyph index, with the glyph index of each code met: a code found
+// needs no character map lookup, and codes the font maps to one glyph (every code it lacks
+// maps to glyph 0) share its pixels.
 using SizeKey = std::tuple<uintptr_t, int, int, int>;
-using GlyphSet = std::unordered_map<int32_t, CachedGlyph>;
+struct GlyphSet {
+    std::unordered_map<unsigned, CachedGlyph> glyphs;
+    // Into glyphs, whose elements stay where they are until the whole set goes.
+    std::unordered_map<int32_t, CachedGlyph*> glyphOfCode;
+};
+
+// FreeType reads a face's file through the platform's file layer, which takes UTF-8 paths on
+// every system: FT_New_Face opens paths in the ANSI code page on Windows, which cannot name a
+// folder outside it (a user name in Japanese letters, say). Loading a glyph reads a few small
+// pieces scattered over the file, which FT_New_Face serves from a mapping of the file; the
+// stream serves them from the blocks of the file it read last, so that they cost no system
+// call each, and holds no more of the file than those blocks.
+class FontStream {
+public:
+    explicit FontStream(zt_platform::FileHandle opened) : file(std::move(opened)) {}
+
+    // The FreeType stream over the file; false when the file tells no size a long can hold.
+    bool start() {
+        if (std::fseek(file.get(), 0, SEEK_END) != 0) return false;
+        const long size = std::ftell(file.get());
+        if (size <= 0) return false;
+        stream.size = static_cast<unsigned long>(size);
+        stream.descriptor.pointer = this;
+        stream.read = read;
+        return true;
+    }
+    FT_Stream get() { return &stream; }
+
+private:
+    static constexpr unsigned long BLOCK_BYTES = 16384;
+    static constexpr size_t BLOCK_COUNT = 32;
+
+    struct Block {
+        unsigned long start = ULONG_MAX;
+        size_t length = 0;
+        uint64_t lastUse = 0;
+        std::vector<unsigned char> bytes;
+    };
+
+    // FreeType's read call: count bytes at offset, or with count 0 a seek that answers 0 when
+    // it lies within the file.
+    static unsigned long read(FT_Stream stream, unsigned long offset, unsigned char* buffer,
+                              unsigned long count) {
+        auto* self = static_cast<FontStream*>(stream->descriptor.pointer);
+        if (count == 0) return offset <= stream->size ? 0 : 1;
+        unsigned long done = 0;
+        while (done < count && offset + done < stream->size) {
+            const Block* block = self->blockAt(offset + done);
+            if (!block) break;
+            const unsigned long within = offset + done - block->start;
+            if (within >= block->length) break;
+            const size_t n = std::min<size_t>(block->length - within, count - done);
+            std::memcpy(buffer + done, block->bytes.data() + within, n);
+            done += static_cast<unsigned long>(n);
+        }
+        return done;
+    }
+
+    // The block holding the byte at offset, read in place of the one used longest ago when no
+    // block holds it; null when the file cannot be read there.
+    const Block* blockAt(unsigned long offset) {
+        const unsigned long start = offset - offset % BLOCK_BYTES;
+        // FreeType reads a glyph's pieces mostly one after another.
+        if (last && last->start == start) return last;
+        Block* oldest = &blocks[0];
+        for (Block& block : blocks) {
+            if (block.start == start) {
+                block.lastUse = ++uses;
+                return last = &block;
+            }
+            if (block.lastUse < oldest->lastUse) oldest = &block;
+        }
+        oldest->bytes.resize(BLOCK_BYTES);
+        oldest->start = ULONG_MAX;
+        last = nullptr;
+        // The start lies within the size, which was taken only where a long holds it.
+        if (std::fseek(file.get(), static_cast<long>(start), SEEK_SET) != 0) return nullptr;
+        oldest->length = std::fread(oldest->bytes.data(), 1, BLOCK_BYTES, file.get());
+        oldest->start = start;
+        oldest->lastUse = ++uses;
+        return last = oldest;
+    }
+
+    zt_platform::FileHandle file;
+    FT_StreamRec stream{};
+    std::array<Block, BLOCK_COUNT> blocks;
+    Block* last = nullptr;
+    uint64_t uses = 0;
+};
+
+// A face the font system opened, with the stream it reads from.
+struct OpenFace {
+    FT_Face face = nullptr;
+    std::unique_ptr<FontStream> stream;
+};
 
 // The FreeType library with the faces opened from it and the glyphs rasterised from them.
 // Faces live until exit, so glyph keys never meet a reused face address.
@@ -65,17 +174,25 @@ public:
     ~FontSystem() {
         glyphs.clear();
         for (auto& entry : faces)
-            FT_Done_Face(entry.second);
+            FT_Done_Face(entry.second.face);
+        faces.clear();
         if (library) FT_Done_FreeType(library);
     }
 
     FT_Face openFace(const std::string& path) {
         const auto found = faces.find(path);
-        if (found != faces.end()) return found->second;
+        if (found != faces.end()) return found->second.face;
         if (!library) return nullptr;
+        zt_platform::FileHandle file = zt_platform::openRegularFile(path);
+        if (!file) return nullptr;
+        auto font = std::make_unique<FontStream>(std::move(file));
+        if (!font->start()) return nullptr;
+        FT_Open_Args args{};
+        args.flags = FT_OPEN_STREAM;
+        args.stream = font->get();
         FT_Face opened = nullptr;
-        if (FT_New_Face(library, path.c_str(), 0, &opened) != 0) return nullptr;
-        faces.emplace(path, opened);
+        if (FT_Open_Face(library, &args, 0, &opened) != 0) return nullptr;
+        faces.emplace(path, OpenFace{opened, std::move(font)});
         return opened;
     }
 
@@ -91,7 +208,7 @@ public:
     int glyphCount() const {
         size_t count = 0;
         for (const auto& set : glyphs)
-            count += set.second.size();
+            count += set.second.glyphOfCode.size();
         return static_cast<int>(count);
     }
 
@@ -101,7 +218,7 @@ private:
     }
 
     FT_Library library = nullptr;
-    std::map<std::string, FT_Face> faces;
+    std::map<std::string, OpenFace> faces;
 };
 
 int clampByte(long value) {
@@ -167,59 +284,43 @@ struct LayoutSettings {
 
 enum class GlyphResult { LOADED, FAILED, TOO_LARGE };
 
-// Finds or rasterises one glyph into the layout's glyph set. FAILED (reported) drops the
-// character; TOO_LARGE means the layout's glyph bitmaps outgrew their budget.
-GlyphResult loadGlyph(const LayoutSettings& s, GlyphSet& set, int32_t code, size_t& layoutBytes,
-                      CachedGlyph*& result) {
-    const auto found = set.find(code);
-    if (found != set.end()) {
-        result = &found->second;
-        return GlyphResult::LOADED;
-    }
+// A failure of FreeType reported: the character is dropped.
+GlyphResult failed(const char* method, int code) {
+    reportError(CLASS_NAME, method, code);
+    return GlyphResult::FAILED;
+}
 
-    const unsigned glyphIndex =
-        code == 0 ? 0u : FT_Get_Char_Index(s.face, static_cast<FT_ULong>(uint32_t(code)));
-    if (FT_Load_Glyph(s.face, glyphIndex, FT_LOAD_NO_BITMAP) != 0) {
-        reportError(CLASS_NAME, "LayoutGlyphs", 1);
-        return GlyphResult::FAILED;
-    }
+// Rasterises a glyph into cached (its index, box and coverage), or refuses it (TOO_LARGE)
+// before copying its pixels when they take more than `room` bytes.
+GlyphResult rasterise(const LayoutSettings& s, unsigned glyphIndex, size_t room,
+                      CachedGlyph& cached) {
+    if (FT_Load_Glyph(s.face, glyphIndex, FT_LOAD_NO_BITMAP) != 0) return failed("LayoutGlyphs", 1);
     FT_GlyphSlot slot = s.face->glyph;
-    if (slot->format != FT_GLYPH_FORMAT_OUTLINE) {
-        reportError(CLASS_NAME, "LayoutGlyohs", 2);
-        return GlyphResult::FAILED;
-    }
-    if (s.bold != 1 && FT_Outline_Embolden(&slot->outline, s.bold) != 0) {
-        reportError(CLASS_NAME, "LayoutGlyohs", 3);
-        return GlyphResult::FAILED;
-    }
+    if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return failed("LayoutGlyohs", 2);
+    if (s.bold != 1 && FT_Outline_Embolden(&slot->outline, s.bold) != 0)
+        return failed("LayoutGlyohs", 3);
     // Refused before rendering: an outline that would need a huge bitmap.
     FT_BBox outlineBox;
     FT_Outline_Get_CBox(&slot->outline, &outlineBox);
     if ((outlineBox.xMax - outlineBox.xMin) / 64 > MAX_GLYPH_SIDE ||
         (outlineBox.yMax - outlineBox.yMin) / 64 > MAX_GLYPH_SIDE ||
-        FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) {
-        reportError(CLASS_NAME, "LayoutGlyohs", 4);
-        return GlyphResult::FAILED;
-    }
+        FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0)
+        return failed("LayoutGlyohs", 4);
     FT_Glyph glyph = nullptr;
-    if (FT_Get_Glyph(slot, &glyph) != 0) {
-        reportError(CLASS_NAME, "LayoutGlyohs", 4);
-        return GlyphResult::FAILED;
-    }
+    if (FT_Get_Glyph(slot, &glyph) != 0) return failed("LayoutGlyohs", 4);
     FT_BBox box;
     FT_Glyph_Get_CBox(glyph, FT_GLYPH_BBOX_PIXELS, &box);
-    CachedGlyph cached;
+    cached.glyphIndex = glyphIndex;
     cached.xMin = static_cast<int>(box.xMin);
     cached.yMin = static_cast<int>(box.yMin);
     cached.xMax = static_cast<int>(std::max(box.xMin, box.xMax));
     cached.yMax = static_cast<int>(std::max(box.yMin, box.yMax));
     if (cached.width() > MAX_GLYPH_SIDE || cached.height() > MAX_GLYPH_SIDE) {
         FT_Done_Glyph(glyph);
-        reportError(CLASS_NAME, "LayoutGlyohs", 4);
-        return GlyphResult::FAILED;
+        return failed("LayoutGlyohs", 4);
     }
     const size_t bytes = size_t(cached.width()) * size_t(cached.height());
-    if (layoutBytes + bytes > MAX_LAYOUT_BYTES) {
+    if (bytes > room) {
         FT_Done_Glyph(glyph);
         return GlyphResult::TOO_LARGE;
     }
@@ -228,9 +329,42 @@ GlyphResult loadGlyph(const LayoutSettings& s, GlyphSet& set, int32_t code, size
     else
         cached.coverage.assign(bytes, 0);
     FT_Done_Glyph(glyph);
-    layoutBytes += bytes;
-    FontSystem::instance().glyphBytes += bytes + GLYPH_ENTRY_BYTES;
-    result = &set.emplace(code, std::move(cached)).first->second;
+    return GlyphResult::LOADED;
+}
+
+// Where one layout takes its glyphs from: the glyph set of its face and size, and the bytes of
+// the glyph bitmaps it made.
+struct GlyphSource {
+    GlyphSet& set;
+    size_t bytes = 0;
+};
+
+// Finds or rasterises one glyph into the layout's glyph set. FAILED (reported) drops the
+// character; TOO_LARGE means the layout's glyph bitmaps outgrew their budget.
+GlyphResult loadGlyph(const LayoutSettings& s, GlyphSource& source, int32_t code,
+                      CachedGlyph*& result) {
+    GlyphSet& set = source.set;
+    const auto known = set.glyphOfCode.find(code);
+    if (known != set.glyphOfCode.end()) {
+        result = known->second;
+        return GlyphResult::LOADED;
+    }
+    const unsigned glyphIndex =
+        code == 0 ? 0u : FT_Get_Char_Index(s.face, static_cast<FT_ULong>(uint32_t(code)));
+    FontSystem& fonts = FontSystem::instance();
+    auto glyph = set.glyphs.find(glyphIndex);
+    if (glyph == set.glyphs.end()) {
+        CachedGlyph cached;
+        const GlyphResult rasterised =
+            rasterise(s, glyphIndex, MAX_LAYOUT_BYTES - source.bytes, cached);
+        if (rasterised != GlyphResult::LOADED) return rasterised;
+        source.bytes += cached.coverage.size();
+        fonts.glyphBytes += cached.coverage.size() + GLYPH_ENTRY_BYTES;
+        glyph = set.glyphs.emplace(glyphIndex, std::move(cached)).first;
+    }
+    result = &glyph->second;
+    set.glyphOfCode.emplace(code, result);
+    fonts.glyphBytes += CODE_ENTRY_BYTES;
     return GlyphResult::LOADED;
 }
 
@@ -253,15 +387,20 @@ struct LaidLine {
 // Places one line's ink boxes one after another at the character spacing (bearings and
 // advances of the font are not used), appending them to chars. False when the layout outgrew
 // its glyph budget.
-bool layoutGlyphs(const LayoutSettings& s, GlyphSet& set, const int32_t* codes, size_t count,
-                  std::vector<LaidChar>& chars, LaidLine& line, size_t& layoutBytes) {
+bool layoutGlyphs(const LayoutSettings& s, GlyphSource& glyphs, const int32_t* codes, size_t count,
+                  std::vector<LaidChar>& chars, LaidLine& line) {
     const int unit = static_cast<int>(s.resolution / 96.0 * s.pointSize);
     long long pen = 0, top = 0, bottom = 0;
     line.first = chars.size();
     for (size_t i = 0; i < count; ++i) {
-        const int32_t code = codes[i];
+        int32_t code = codes[i];
+        // A surrogate pair is one character beyond the Basic Multilingual Plane; a lone
+        // surrogate stays a code of its own, which no font maps.
+        if (code >= 0xD800 && code <= 0xDBFF && i + 1 < count && codes[i + 1] >= 0xDC00 &&
+            codes[i + 1] <= 0xDFFF)
+            code = 0x10000 + ((code - 0xD800) << 10) + (codes[++i] - 0xDC00);
         CachedGlyph* glyph = nullptr;
-        const GlyphResult result = loadGlyph(s, set, code, layoutBytes, glyph);
+        const GlyphResult result = loadGlyph(s, glyphs, code, glyph);
         if (result == GlyphResult::TOO_LARGE) return false;
         if (result == GlyphResult::FAILED) continue;
         chars.push_back(LaidChar{glyph, pen});
@@ -281,6 +420,23 @@ bool layoutGlyphs(const LayoutSettings& s, GlyphSet& set, const int32_t* codes, 
     // A line without characters is 0 wide, not minus the spacing.
     line.width = line.last == line.first ? 0 : pen - s.charSpacing;
     line.ascent = top;
+    return true;
+}
+
+// Lays every line of the codes out. Lines end at line feeds, which are dropped; a final line
+// feed starts no line. False when the layout outgrew its glyph budget.
+bool layOutLines(const LayoutSettings& s, GlyphSet& set, const std::vector<int32_t>& codes,
+                 std::vector<LaidLine>& lines, std::vector<LaidChar>& chars) {
+    chars.reserve(codes.size());
+    GlyphSource glyphs{set, 0};
+    for (size_t begin = 0; begin < codes.size();) {
+        const auto feed = std::find(codes.begin() + std::ptrdiff_t(begin), codes.end(), 10);
+        const size_t end = size_t(feed - codes.begin());
+        LaidLine line;
+        if (!layoutGlyphs(s, glyphs, codes.data() + begin, end - begin, chars, line)) return false;
+        lines.push_back(line);
+        begin = end + 1;
+    }
     return true;
 }
 
@@ -396,6 +552,18 @@ bool fitsInside(long long x, long long y, long long w, long long h, long long wi
     return x >= 0 && y >= 0 && x + w <= width && y + h <= height;
 }
 
+// Ends a layout: its glyphs go unless the cache keeps them, and so does a glyph set it left
+// empty.
+bool endLayout(FontSystem& fonts, const SizeKey& key, bool result) {
+    if (!fonts.keepGlyphs) {
+        fonts.clearGlyphs();
+    } else {
+        const auto set = fonts.glyphs.find(key);
+        if (set != fonts.glyphs.end() && set->second.glyphOfCode.empty()) fonts.glyphs.erase(set);
+    }
+    return result;
+}
+
 } // namespace
 
 struct zt_TextImage::FaceHolder {
@@ -499,6 +667,23 @@ bool zt_TextImage::setShadowColor(double r, double g, double b, double a) {
 
 // ---- layout ---------------------------------------------------------------------------------
 
+// One layout on its way into the image: its lines and their characters as laid out, where they
+// go in the image, and the image's size.
+struct zt_TextImage::Layout {
+    LayoutSettings settings{};
+    std::vector<LaidLine> lines;
+    std::vector<LaidChar> chars;
+    long long widest = -1;
+    long long tallest = -1;
+    int width = 0;
+    int height = 0;
+    // One per character, in image pixels: its box, its line and whether it lies inside the
+    // image (only those get pixels).
+    std::vector<zt_TextBox> boxes;
+    std::vector<int> boxLines;
+    std::vector<bool> fits;
+};
+
 bool zt_TextImage::loadUniStr(const zt_UniStr* newText) {
     if (!hasFont()) return reportError(CLASS_NAME, "loadUniStr", 1);
     const long long pixelsPerEm = static_cast<long long>(pointSize) * resolution / 72;
@@ -514,94 +699,89 @@ bool zt_TextImage::loadUniStr(const zt_UniStr* newText) {
     if (fonts.glyphBytes > MAX_CACHE_BYTES) fonts.clearGlyphs();
     const SizeKey sizeKey{reinterpret_cast<uintptr_t>(ftFace), boldStrength, pointSize, resolution};
     GlyphSet& glyphSet = fonts.glyphs[sizeKey];
-    const auto finish = [&fonts, &glyphSet, &sizeKey](bool result) {
-        if (!fonts.keepGlyphs)
-            fonts.clearGlyphs();
-        else if (glyphSet.empty())
-            fonts.glyphs.erase(sizeKey);
-        return result;
-    };
 
-    const long long absShadowX = shadowMode ? std::llabs(shadowOffsetX) : 0;
-    const long long absShadowY = shadowMode ? std::llabs(shadowOffsetY) : 0;
-    const LayoutSettings settings{ftFace,      pointSize,  resolution, boldStrength,
-                                  charSpacing, shadowMode, absShadowX, absShadowY};
+    // Nothing is kept until the whole text is known to fit.
+    Layout layout;
+    layout.settings = LayoutSettings{ftFace,
+                                     pointSize,
+                                     resolution,
+                                     boldStrength,
+                                     charSpacing,
+                                     shadowMode,
+                                     shadowMode ? std::llabs(shadowOffsetX) : 0,
+                                     shadowMode ? std::llabs(shadowOffsetY) : 0};
+    // Each code is at most one character or the end of a line.
+    const long long budget = getMaxPixels();
+    const bool fits =
+        static_cast<long long>(text.getCodes().size()) <= budget / PIXELS_PER_LAYOUT_ITEM &&
+        layOutLines(layout.settings, glyphSet, text.getCodes(), layout.lines, layout.chars) &&
+        placeLines(layout, budget) && placeChars(layout, budget);
+    if (!fits) reportError(CLASS_NAME, "loadUniStr", 3);
+    const bool laid = fits && takeLayout(layout);
+    if (laid) paintChars(layout);
+    return endLayout(fonts, sizeKey, laid);
+}
 
-    // Lay every line out first; nothing is kept until the whole text is known to fit. Lines
-    // end at line feeds, which are dropped; a final line feed starts no line.
-    const std::vector<int32_t>& codes = text.getCodes();
-    std::vector<LaidLine> lines;
-    std::vector<LaidChar> chars;
-    chars.reserve(codes.size());
-    size_t layoutBytes = 0;
-    for (size_t begin = 0; begin < codes.size();) {
-        const auto feed = std::find(codes.begin() + std::ptrdiff_t(begin), codes.end(), 10);
-        const size_t end = size_t(feed - codes.begin());
-        LaidLine line;
-        if (!layoutGlyphs(settings, glyphSet, codes.data() + begin, end - begin, chars, line,
-                          layoutBytes)) {
-            reportError(CLASS_NAME, "loadUniStr", 3);
-            return finish(false);
-        }
-        lines.push_back(line);
-        begin = end + 1;
+bool zt_TextImage::placeLines(Layout& layout, long long budget) const {
+    for (const LaidLine& line : layout.lines) {
+        layout.widest = std::max(layout.widest, line.width);
+        layout.tallest = std::max(layout.tallest, line.height);
     }
-
-    long long widest = -1, tallest = -1;
-    for (const LaidLine& line : lines) {
-        widest = std::max(widest, line.width);
-        tallest = std::max(tallest, line.height);
-    }
-    const long long areaWidth = std::max<long long>(widest, minWidth);
+    const long long areaWidth = std::max<long long>(layout.widest, minWidth);
     long long y = topMargin;
-    for (LaidLine& line : lines) {
+    for (LaidLine& line : layout.lines) {
         line.x = leftMargin;
         if (alignment == ALIGN_CENTER) line.x += (areaWidth - line.width) / 2;
         if (alignment == ALIGN_RIGHT) line.x += areaWidth - line.width;
         line.y = y;
         y += (line.height == 0 ? emptyLineHeight : line.height) + lineSpacing;
     }
-    const long long imageWidth =
-        lines.empty() ? 0 : static_cast<long long>(leftMargin) + rightMargin + areaWidth;
-    const long long imageHeight =
-        lines.empty() ? 0 : y - lineSpacing + static_cast<long long>(bottomMargin);
-    if (imageWidth > ZT_TEXT_IMAGE_MAX_SIDE || imageHeight > ZT_TEXT_IMAGE_MAX_SIDE) {
-        reportError(CLASS_NAME, "loadUniStr", 3);
-        return finish(false);
-    }
-    const int newWidth = static_cast<int>(std::max(0LL, imageWidth));
-    const int newHeight = static_cast<int>(std::max(0LL, imageHeight));
+    const bool empty = layout.lines.empty();
+    const long long width =
+        empty ? 0 : static_cast<long long>(leftMargin) + rightMargin + areaWidth;
+    const long long height = empty ? 0 : y - lineSpacing + static_cast<long long>(bottomMargin);
+    // Its storage must make a texture of the GL in use, within the budget.
+    const long long storageWidth = storageSide(width), storageHeight = storageSide(height);
+    const long long maxSide = zt_Image::getMaxTextureSide();
+    if (storageWidth > maxSide || storageHeight > maxSide) return false;
+    if (width > 0 && height > 0 && storageWidth > budget / storageHeight) return false;
+    layout.width = static_cast<int>(std::max(0LL, width));
+    layout.height = static_cast<int>(std::max(0LL, height));
+    return true;
+}
 
-    // Character boxes in image pixels; only characters that fit the image get pixels.
-    std::vector<zt_TextBox> boxes;
-    std::vector<int> boxLines;
-    std::vector<bool> fits;
-    boxes.reserve(chars.size());
-    boxLines.reserve(chars.size());
-    fits.reserve(chars.size());
-    size_t keptBytes = 0;
-    for (size_t n = 0; n < lines.size(); ++n)
-        for (size_t i = lines[n].first; i < lines[n].last; ++i) {
-            const LaidChar& c = chars[i];
-            const long long w = c.glyph->width() + absShadowX;
-            const long long h = c.glyph->height() + absShadowY;
-            const long long x = c.penX + lines[n].x;
-            const long long top = lines[n].ascent - c.glyph->yMax + lines[n].y;
-            const bool inside = fitsInside(x, top, w, h, newWidth, newHeight);
-            boxes.push_back(zt_TextBox{clampInt(x), clampInt(top), clampInt(w), clampInt(h)});
-            boxLines.push_back(static_cast<int>(n));
-            fits.push_back(inside);
-            if (inside && sendMode != SEND_ALL) keptBytes += size_t(w) * size_t(h) * 4;
+bool zt_TextImage::placeChars(Layout& layout, long long budget) const {
+    const size_t count = layout.chars.size();
+    layout.boxes.reserve(count);
+    layout.boxLines.reserve(count);
+    layout.fits.reserve(count);
+    // Pixels the characters paint (into the image or into their own images to send).
+    long long painted = 0;
+    for (size_t n = 0; n < layout.lines.size(); ++n) {
+        const LaidLine& line = layout.lines[n];
+        for (size_t i = line.first; i < line.last; ++i) {
+            const LaidChar& c = layout.chars[i];
+            const long long w = c.glyph->width() + layout.settings.shadowX;
+            const long long h = c.glyph->height() + layout.settings.shadowY;
+            const long long x = c.penX + line.x;
+            const long long top = line.ascent - c.glyph->yMax + line.y;
+            const bool inside = fitsInside(x, top, w, h, layout.width, layout.height);
+            layout.boxes.push_back(
+                zt_TextBox{clampInt(x), clampInt(top), clampInt(w), clampInt(h)});
+            layout.boxLines.push_back(static_cast<int>(n));
+            layout.fits.push_back(inside);
+            if (inside) painted += w * h;
         }
-    if (keptBytes > MAX_LAYOUT_BYTES) {
-        reportError(CLASS_NAME, "loadUniStr", 3);
-        return finish(false);
     }
+    return painted <= budget;
+}
 
+bool zt_TextImage::takeLayout(Layout& layout) {
     // A layout of the size the image has keeps its pixels, and the texture made from them: every
-    // pixel is painted again below and the whole image is marked changed.
-    const bool sameSize = getBufPointer() && getWidth() == newWidth && getHeight() == newHeight;
-    if (!sameSize && !newImage(newWidth, newHeight)) {
+    // pixel is painted again and the whole image is marked changed.
+    const bool sameSize =
+        getBufPointer() && getWidth() == layout.width && getHeight() == layout.height;
+    if (!sameSize && !newImage(layout.width, layout.height)) {
         // The old pixels are gone with the failed allocation; so is their layout.
         lineBoxes.clear();
         charBoxes.clear();
@@ -609,54 +789,57 @@ bool zt_TextImage::loadUniStr(const zt_UniStr* newText) {
         charImages.clear();
         widestLine = tallestLine = -1;
         sentCount = 0;
-        reportError(CLASS_NAME, "loadUniStr", 3);
-        return finish(false);
+        return reportError(CLASS_NAME, "loadUniStr", 3);
     }
-
     lineBoxes.clear();
-    for (const LaidLine& line : lines)
+    for (const LaidLine& line : layout.lines)
         lineBoxes.push_back(zt_TextBox{clampInt(line.x), clampInt(line.y), clampInt(line.width),
                                        clampInt(line.height)});
-    widestLine = lines.empty() ? -1 : clampInt(widest);
-    tallestLine = lines.empty() ? -1 : clampInt(tallest);
-    charBoxes.swap(boxes);
-    charLines.swap(boxLines);
+    const bool empty = layout.lines.empty();
+    widestLine = empty ? -1 : clampInt(layout.widest);
+    tallestLine = empty ? -1 : clampInt(layout.tallest);
+    charBoxes.swap(layout.boxes);
+    charLines.swap(layout.boxLines);
     charImages.clear();
     fillBackground();
+    return true;
+}
 
+void zt_TextImage::paintChars(const Layout& layout) {
     if (!colorTables) colorTables = std::make_unique<ColorTables>();
     colorTables->update(textColor, shadowColor, backgroundColor, smooth);
+    const CoverageColors& textColors = colorTables->text;
     const CoverageColors* shadow = shadowMode ? &colorTables->shadow : nullptr;
     unsigned char* pixels = getBufPointer();
     const std::ptrdiff_t rowBytes = std::ptrdiff_t(getBufWidth()) * 4;
     size_t index = 0;
-    for (const LaidLine& line : lines)
+    for (const LaidLine& line : layout.lines)
         for (size_t i = line.first; i < line.last; ++i, ++index) {
             const zt_TextBox& box = charBoxes[index];
-            CachedGlyph& glyph = *chars[i].glyph;
+            CachedGlyph& glyph = *layout.chars[i].glyph;
+            const bool inside = layout.fits[index];
             if (sendMode == SEND_ALL) {
                 // Painted straight into the image, as copying a painted character image there.
-                if (fits[index] && pixels)
+                if (inside && pixels)
                     paintChar(BoxPixels{pixels + std::ptrdiff_t(box.x) * 4 +
-                                            std::ptrdiff_t(newHeight - 1 - box.y) * rowBytes,
+                                            std::ptrdiff_t(layout.height - 1 - box.y) * rowBytes,
                                         -rowBytes, box.width, box.height},
-                              glyph, colorTables->text, shadow, shadowOffsetX, shadowOffsetY);
+                              glyph, textColors, shadow, shadowOffsetX, shadowOffsetY);
                 continue;
             }
             CharImage image;
             image.width = box.width;
             image.height = box.height;
-            if (fits[index]) {
+            if (inside) {
                 image.rgba.resize(size_t(box.width) * size_t(box.height) * 4);
                 paintChar(BoxPixels{image.rgba.data(), std::ptrdiff_t(box.width) * 4, box.width,
                                     box.height},
-                          glyph, colorTables->text, shadow, shadowOffsetX, shadowOffsetY);
+                          glyph, textColors, shadow, shadowOffsetX, shadowOffsetY);
             }
             charImages.push_back(std::move(image));
         }
     sentCount = sendMode == SEND_ALL ? getCharCount() : 0;
     setUpdate(true);
-    return finish(true);
 }
 
 bool zt_TextImage::loadStrFile(const std::string& path, int code) {

@@ -28,9 +28,6 @@ enum zt_TextSendMode : int {
 
 // Glyphs may not be sized beyond this many pixels per em (point size x resolution / 72).
 constexpr int ZT_TEXT_MAX_PIXELS_PER_EM = 1024;
-// A text image side never exceeds this many pixels.
-constexpr int ZT_TEXT_IMAGE_MAX_SIDE = 8192;
-
 // A rectangle in pixels; for a text image y counts from the top row.
 struct zt_TextBox {
     int x = -1;
@@ -47,9 +44,10 @@ public:
     zt_TextImage& operator=(const zt_TextImage&) = delete;
     ~zt_TextImage() override;
 
-    // Opens face 0 of the font file (through the process-wide face cache; missing Windows font
-    // paths resolve to an installed Japanese font). On failure the image has no font: false,
-    // reported with code 1 and the path as the report's file.
+    // Opens face 0 of the font file, its path in UTF-8 on every system (through the
+    // process-wide face cache; missing Windows font paths resolve to an installed Japanese
+    // font). On failure the image has no font: false, reported with code 1 and the path as the
+    // report's file.
     bool openFont(const std::string& path);
     bool hasFont() const;
 
@@ -109,14 +107,23 @@ public:
 
     // ---- layout ----------------------------------------------------------------------
     // Copies text in when given, then lays the stored text out into a new image (every pixel
-    // drawn anew; an image of the same size keeps its storage and texture). False, with the
-    // image and the last layout unchanged, without a font (code 1), with a point size or
-    // resolution the face cannot take (code 2), or when the image or its glyphs would exceed
-    // the size limits (code 3). An empty text gives a 0 x 0 image.
+    // drawn anew; an image of the same size keeps its storage and texture). A surrogate pair
+    // is one character. The image is sized within its pixel budget (getMaxPixels: the
+    // process-wide zt_Image::setDefaultMaxPixels, 8192 x 8192 storage pixels to begin with,
+    // until setMaxPixels gives the image its own; sprites' text images follow it too), each
+    // side of its storage within the GL texture limit (zt_Image::getMaxTextureSide): so one
+    // long line fits (300 Japanese letters at 36 pt and 96 dpi are about 11000 pixels wide,
+    // 16384 x 64 in storage) as well as a screen of text. A hostile text costs no more than
+    // the largest image the budget allows: a layout paints at most as many pixels as the
+    // budget (overlapping characters count each time) and takes at most one code per 64 of
+    // them (a cell of 8 x 8 pixels, the smallest legible glyph; about a million by default).
+    // False, with the image and the last layout unchanged, without a font (code 1), with a
+    // point size or resolution the face cannot take (code 2), or when the text exceeds the
+    // budget or a side the texture limit (code 3). An empty text gives a 0 x 0 image.
     bool loadUniStr(const zt_UniStr* text = nullptr);
     bool loadUniStr(const zt_UniStr& text) { return loadUniStr(&text); }
-    // Reads the file in zt_TextCode `code` and lays it out; reports (naming the file) and fails
-    // when unreadable.
+    // Reads the file in zt_TextCode `code` (within zt_UniStr's default byte budget) and lays
+    // it out; reports (naming the file) and fails when unreadable.
     bool loadStrFile(const std::string& path, int code);
     // The text of the last layout.
     const zt_UniStr& getText() const { return text; }
@@ -163,6 +170,13 @@ private:
         std::vector<unsigned char> rgba;
     };
 
+    // The steps of a layout: place the lines and size the image, place the characters in it,
+    // make it the image's layout, paint the characters.
+    struct Layout;
+    bool placeLines(Layout& layout, long long budget) const;
+    bool placeChars(Layout& layout, long long budget) const;
+    bool takeLayout(Layout& layout);
+    void paintChars(const Layout& layout);
     void copyCharImage(int index);
     void fillBackground();
 

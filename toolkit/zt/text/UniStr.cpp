@@ -21,7 +21,7 @@ constexpr int32_t UNIT_CARRIAGE_RETURN = 13;
 
 // Drops byte-order marks and the carriage return of each CR LF from codes[start...]; a CR
 // kept from an earlier block still pairs with a line feed at the start of this one.
-void tidyUtf16Lines(std::vector<int32_t>& codes, size_t start) {
+void tidyUnicodeLines(std::vector<int32_t>& codes, size_t start) {
     size_t kept = start;
     for (size_t read = start; read < codes.size(); ++read) {
         int32_t unit = codes[read];
@@ -51,18 +51,19 @@ size_t readBlock(std::FILE* file, uint8_t* block, size_t& left) {
     return got;
 }
 
-bool readUtf16File(std::FILE* file, size_t& left, std::vector<int32_t>& codes) {
+// UTF-16LE and UTF-8 files, which editors write with byte-order marks and CR LF line ends.
+bool readUnicodeFile(std::FILE* file, int32_t code, size_t& left, std::vector<int32_t>& codes) {
     zt_StrConverter& converter = zt_StrConverter::instance();
     uint8_t block[READ_BLOCK_BYTES];
     size_t got;
     while ((got = readBlock(file, block, left)) > 0) {
         size_t start = codes.size();
-        converter.convert(block, got, TEXT_CODE_UTF16LE, codes, false);
-        tidyUtf16Lines(codes, start);
+        converter.convert(block, got, code, codes, false);
+        tidyUnicodeLines(codes, start);
     }
     size_t start = codes.size();
-    converter.convert(nullptr, 0, TEXT_CODE_UTF16LE, codes, true);
-    tidyUtf16Lines(codes, start);
+    converter.convert(nullptr, 0, code, codes, true);
+    tidyUnicodeLines(codes, start);
     return std::ferror(file) == 0;
 }
 
@@ -158,14 +159,16 @@ bool zt_UniStr::readFile(const char* path, int32_t code) {
     const zt_ReportFileScope reportFile(path);
     zt_platform::FileHandle file = path != nullptr ? zt_platform::openRegularFile(path) : nullptr;
     if (!file) return reportError("zt_UniStr", "readFile", 1);
-    if (toldLength(file.get()) > maxFileBytes)
+    const size_t budget = getMaxFileBytes();
+    if (toldLength(file.get()) > budget)
         return reportError("zt_UniStr", "readFile", 2, "File Too Large Error.");
     clear();
     // Read to the end whatever the file told, so that made-up files come whole; one byte past
     // the budget is enough to know it was exceeded.
-    size_t left = maxFileBytes == SIZE_MAX ? SIZE_MAX : maxFileBytes + 1;
-    bool read = code == TEXT_CODE_UTF16LE ? readUtf16File(file.get(), left, codes)
-                                          : readByteFile(file.get(), code, left, codes);
+    size_t left = budget == SIZE_MAX ? SIZE_MAX : budget + 1;
+    const bool unicode = code == TEXT_CODE_UTF16LE || code == TEXT_CODE_UTF8;
+    const bool read = unicode ? readUnicodeFile(file.get(), code, left, codes)
+                              : readByteFile(file.get(), code, left, codes);
     if (!read) {
         // A folder opens but cannot be read; that is a file that cannot be read, too.
         clear();

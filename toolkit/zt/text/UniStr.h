@@ -1,12 +1,14 @@
 #pragma once
 // A string of UTF-16 code units with a read position: the text that text images lay out, made
-// from byte strings in a Japanese character code or UTF-16LE and taken apart line by line.
+// from byte strings in a Japanese character code, UTF-8 or UTF-16LE and taken apart line by
+// line.
 
 #include <zt/base/BaseObject.h>
 #include <zt/text/StrConverter.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,19 +48,29 @@ public:
     // moves past that line feed; false, out untouched, when the read position is at the end.
     bool readLine(zt_UniStr& out);
     // Replaces the codes with the text of a regular file in `code`, read to its end whatever
-    // size it tells; UTF-16LE files lose their byte-order marks and CR before LF. Reports and
-    // returns false when the file cannot be opened or read (code 1: a missing file, a folder,
-    // a pipe, a device) or holds more than getMaxFileBytes() bytes (code 2, "File Too Large
-    // Error."): refused before reading, the codes stay; failing while reading, they are empty.
-    // The reports name the file.
+    // size it tells; UTF-16LE and UTF-8 files lose their byte-order marks and CR before LF
+    // (files in the other codes keep every code). Reports and returns false when the file
+    // cannot be opened or read (code 1: a missing file, a folder, a pipe, a device) or holds
+    // more than getMaxFileBytes() bytes (code 2, "File Too Large Error."): refused before
+    // reading, the codes stay; failing while reading, they are empty. The reports name the
+    // file.
     bool readFile(const char* path, int32_t code);
     bool readFile(const std::string& path, int32_t code) { return readFile(path.c_str(), code); }
-    // Bytes readFile takes at most; each becomes up to one 4-byte code.
+    // Bytes readFile takes at most, each becoming up to one 4-byte code; the process-wide
+    // default until set here.
     void setMaxFileBytes(size_t bytes) { maxFileBytes = bytes; }
-    size_t getMaxFileBytes() const { return maxFileBytes; }
+    size_t getMaxFileBytes() const { return maxFileBytes.value_or(defaultMaxFileBytes); }
+    // The byte budget of every string not given its own, those that text images read their
+    // files into (zt_TextImage::loadStrFile) included; ZT_UNISTR_DEFAULT_MAX_FILE_BYTES to
+    // begin with.
+    static void setDefaultMaxFileBytes(size_t bytes) { defaultMaxFileBytes = bytes; }
+    static size_t getDefaultMaxFileBytes() { return defaultMaxFileBytes; }
 
 private:
+    static inline size_t defaultMaxFileBytes = ZT_UNISTR_DEFAULT_MAX_FILE_BYTES;
+
     std::vector<int32_t> codes;
     int32_t readPosition = 0;
-    size_t maxFileBytes = ZT_UNISTR_DEFAULT_MAX_FILE_BYTES;
+    // None: the process-wide default.
+    std::optional<size_t> maxFileBytes;
 };
