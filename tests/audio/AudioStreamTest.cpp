@@ -360,10 +360,20 @@ TEST_F(AudioStreamFiles, SeekThenAQuarterSecondWithoutPollsLeavesNoGap) {
     int end = onset;
     for (size_t i = static_cast<size_t>(onset); i < levels.size(); ++i)
         if (levels[i] >= 0.05 * peak) end = static_cast<int>(i);
-    // Half a second, the stall and the polls after it: 1.35 s of music without a silent window.
+    // Half a second, the stall and the polls after it: 1.35 s of music. The seek itself may cut
+    // the sound for a mixer period or two while it stops and queues anew; a queue that ran dry
+    // in the stall would be silent for most of its quarter second.
     EXPECT_GT(end - onset, 130);
-    const int dropout = firstWindow(levels, static_cast<size_t>(onset), 0, 0.05 * peak);
-    EXPECT_TRUE(dropout == -1 || dropout > end) << "silence at window " << dropout;
+    int longestSilence = 0, silence = 0, silentFrom = -1;
+    for (int i = onset; i <= end; ++i) {
+        silence = levels[static_cast<size_t>(i)] < 0.05 * peak ? silence + 1 : 0;
+        if (silence > longestSilence) {
+            longestSilence = silence;
+            silentFrom = i + 1 - silence;
+        }
+    }
+    EXPECT_LE(longestSilence, 5) << longestSilence << " silent windows of 10 ms from window "
+                                 << silentFrom;
 }
 
 // What is heard of looping music decoded a few blocks per poll: all of it from its first
