@@ -299,11 +299,10 @@ TEST_F(FullScreenInput, AResizedWindowGoesToFullScreenAtItsNewSizeAndBackToIt) {
     EXPECT_EQ(widget.h(), 500);
     EXPECT_EQ(game.viewWidth(), 700);
     EXPECT_EQ(game.viewHeight(), 500);
-    // The screen-sized window is made anew, and without a window manager its keyboard focus
-    // comes from the test, which a loaded machine may give it after Alt went down: Alt+Enter is
-    // pressed anew on the focused window, as a player would.
+    // The screen-sized window is made anew, and on a loaded machine it may take the keys only
+    // after Alt went down: Alt+Enter is pressed anew once the window sees Alt, as a player would.
     run("xdotool keyup Alt_L");
-    ASSERT_TRUE(zt_input_test::focusGameWindow(game));
+    game.update();
     run("xdotool keydown Alt_L");
     ASSERT_TRUE(updateUntil(game, [&] { return game.specialKeyStatus(NAMED_KEY_ALT_L) != 0; }));
     pressEnter(false);
