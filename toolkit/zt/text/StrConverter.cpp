@@ -39,6 +39,17 @@ int32_t jisUnit(int row, int cell) {
     return value != 0 ? value : UNIT_GETA;
 }
 
+// A decoder that reads one byte at a time; the derived class's take(byte, out) is called
+// directly, with no virtual call per byte.
+template <class Decoder> class BytewisePipeline : public zt_StrConverter::Pipeline {
+public:
+    int32_t* run(const uint8_t* bytes, size_t length, int32_t* out) override {
+        for (const uint8_t* end = bytes + length; bytes < end; ++bytes)
+            out = static_cast<Decoder*>(this)->take(*bytes, out);
+        return out;
+    }
+};
+
 class Utf16Pipeline : public zt_StrConverter::Pipeline {
 public:
     size_t maxUnits(size_t length) const override { return (length + 2) / 2; }
@@ -160,15 +171,11 @@ private:
 // JIS X 0212 after 0x8F, which the table does not hold and is dropped. A byte that cannot
 // continue the character started before it ends that character (dropped) and is read afresh,
 // so a cut character never swallows the line feed after it.
-class EucPipeline : public zt_StrConverter::Pipeline {
+class EucPipeline : public BytewisePipeline<EucPipeline> {
+    friend BytewisePipeline<EucPipeline>;
+
 public:
     size_t maxUnits(size_t length) const override { return length; }
-
-    int32_t* run(const uint8_t* bytes, size_t length, int32_t* out) override {
-        for (const uint8_t* end = bytes + length; bytes < end; ++bytes)
-            out = take(*bytes, out);
-        return out;
-    }
 
     int32_t* finish(int32_t* out) override {
         lead = 0;
@@ -211,15 +218,11 @@ private:
 
 // ISO-2022-JP (with JIS X 0201 katakana after ESC ( I as a common extension). Control bytes
 // pass in every set; bytes with the high bit set and unknown escapes are dropped.
-class Iso2022Pipeline : public zt_StrConverter::Pipeline {
+class Iso2022Pipeline : public BytewisePipeline<Iso2022Pipeline> {
+    friend BytewisePipeline<Iso2022Pipeline>;
+
 public:
     size_t maxUnits(size_t length) const override { return length; }
-
-    int32_t* run(const uint8_t* bytes, size_t length, int32_t* out) override {
-        for (const uint8_t* end = bytes + length; bytes < end; ++bytes)
-            out = take(*bytes, out);
-        return out;
-    }
 
     int32_t* finish(int32_t* out) override {
         set = SET_ASCII;
@@ -301,17 +304,13 @@ private:
 // overlong forms, surrogates and values above U+10FFFF). A byte that cannot continue the
 // sequence ends it: the maximal subpart read so far becomes one U+FFFD and the byte is read
 // afresh, so a cut character never swallows the line feed or the character after it.
-class Utf8Pipeline : public zt_StrConverter::Pipeline {
+class Utf8Pipeline : public BytewisePipeline<Utf8Pipeline> {
+    friend BytewisePipeline<Utf8Pipeline>;
+
 public:
     // A byte gives at most one unit, but the one that completes a character begun in an
     // earlier call may give two (a surrogate pair) or a U+FFFD beside its own unit.
     size_t maxUnits(size_t length) const override { return length + 1; }
-
-    int32_t* run(const uint8_t* bytes, size_t length, int32_t* out) override {
-        for (const uint8_t* end = bytes + length; bytes < end; ++bytes)
-            out = take(*bytes, out);
-        return out;
-    }
 
     int32_t* finish(int32_t* out) override {
         if (remaining > 0) *out++ = UNIT_REPLACEMENT;
